@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+
+// The program's text log. It is off unless a file named like the program with the extension
+// ".Log" already lies beside it; then each run appends to it (or, when another process holds
+// it, to the first free X_000.Log ... X_099.Log). Every line is stamped
+// "(hh:mm:ss:mmm 0xTID) text" and ends in CR LF.
+class CDebug {
+public:
+    CDebug(); // on this process's own executable
+    explicit CDebug(const QString &programPath);
+    virtual ~CDebug();
+
+    virtual void Write(const void *data, size_t length);
+    virtual void Print(const QByteArray &text);
+    virtual void DebugOut(const QByteArray &text); // to stderr with Prefix, never to the file
+
+    bool IsOn() const { return fd >= 0; }
+    const QString &LogFileName() const { return logFileName; }
+    const QString &Prefix() const { return prefix; }
+
+    // Closes the current file and opens anew beside another program path (tests).
+    void Reopen(const QString &programPath);
+
+private:
+    void Open(const QString &programPath);
+    void Close();
+
+    QString logFileName;
+    QString prefix;
+    int fd = -1;
+    std::mutex writeLock;
+};
+
+extern CDebug DebugLog;
+
+// printf-style log line; safe when logging is off.
+void DebugPrint(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// Tests watch the log's texts (without stamps) whether or not a file is open; empty to stop.
+void SetDebugObserver(std::function<void(const QByteArray &text)> observer);

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QRecursiveMutex>
+#include <QString>
+#include <memory>
+
+// Reads one INI file in the profile-file format: [Section] lines, Key=Value lines, names
+// matched without regard to case, the first occurrence of a key wins, blanks around a value
+// trimmed and one pair of enclosing quotes removed, at most 2047 bytes of a value seen. A
+// missing file, section or key gives the default; a present but empty value gives "".
+// The file is read, never written or created.
+class CIniFile {
+public:
+    explicit CIniFile(const QString &fileName);
+
+    const QString &FileName() const { return fileName; }
+    QString ReadString(const QString &section, const QString &key, const QString &def) const;
+    // An integer in decimal or hexadecimal ("0x" or "$" prefix); anything else gives def.
+    int ReadInteger(const QString &section, const QString &key, int def) const;
+    // ReadInteger != 0.
+    bool ReadBool(const QString &section, const QString &key, bool def) const;
+
+private:
+    QString fileName;
+};
+
+// The INI file object behind a lock: every operation takes the lock, calls the file object
+// and releases the lock, also when the call throws. A caller that reads several values in a
+// row holds the lock itself (Lock/Unlock, or IniLock below) and uses the file object.
+class CThreadIni {
+public:
+    // An empty lock name makes the lock private to this object.
+    explicit CThreadIni(const QString &path, const QString &lockName = QString());
+    virtual ~CThreadIni();
+
+    virtual void SetFileName(const QString &path);
+    virtual CIniFile *Lock();
+    virtual void Unlock();
+    virtual QString ReadString(const QString &section, const QString &key, const QString &def);
+    virtual QString ReadString(const QString &section, const QString &key, const char *def);
+    virtual bool ReadBool(const QString &section, const QString &key, bool def);
+    virtual int ReadInteger(const QString &section, const QString &key, int def);
+
+    const QString &FileName() const { return fileName; }
+    const QString &LockName() const { return lockName; }
+    bool HasLockName() const { return hasLockName; }
+
+private:
+    QString fileName;
+    QString lockName;
+    bool hasLockName = false;
+    std::unique_ptr<CIniFile> file;
+    QRecursiveMutex lock; // the same thread may take it again
+};
+
+// Holds the reader's lock for one scope and lends its file object.
+class IniLock {
+public:
+    explicit IniLock(CThreadIni &ini)
+        : owner(ini)
+        , file(ini.Lock())
+    {
+    }
+    ~IniLock() { owner.Unlock(); }
+    IniLock(const IniLock &) = delete;
+    IniLock &operator=(const IniLock &) = delete;
+    CIniFile *operator->() const { return file; }
+    CIniFile *get() const { return file; }
+
+private:
+    CThreadIni &owner;
+    CIniFile *file;
+};

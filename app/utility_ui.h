@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+class CIniFile;
+class QComboBox;
+class QObject;
+class QWidget;
+
+// The components a window or page owns, in creation order: every descendant, but not what
+// an embedded page (a widget marked with MarkOwnsComponents) owns in turn.
+QList<QObject *> OwnedComponents(QObject *container);
+// Marks a widget as an embedded page that owns its components (pages, the IP edit control).
+void MarkOwnsComponents(QWidget *widget);
+bool OwnsComponents(const QObject *object);
+
+// Captions of a container from the INI section; the current caption is each default.
+void LoadFormTexts(QWidget *container, const QString &section, CIniFile *ini);
+// Positions ("<prefix>_CtrlPos": "left,top,width,height") and visibility ("<prefix>_Visible").
+void LoadCtrlLayout(QWidget *container, const QString &prefix, CIniFile *ini);
+// Items carry their value as itemData (Qt::UserRole) integers.
+bool SelectComboByValue(QComboBox *combo, int value);
+void FocusEdit(QWidget *edit);
+// Waits while the event loop keeps running (no busy loop); always true.
+bool WaitWithMessages(uint32_t milliseconds);

@@ -1,0 +1,71 @@
+#include "protocol/rc4encry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> keystream(const char *key, int keyLength, size_t n)
+{
+    std::vector<uint8_t> buf(n, 0);
+    Rc4Apply(reinterpret_cast<const uint8_t *>(key), keyLength, buf.data(),
+             static_cast<int64_t>(n));
+    return buf;
+}
+
+} // namespace
+
+// Published RC4 test vectors: key "Key" over "Plaintext", key "Wiki" over "pedia".
+TEST(Rc4, PublishedVectors)
+{
+    struct Case {
+        const char *key;
+        const char *plain;
+        std::vector<uint8_t> cipher;
+    } cases[] = {
+        { "Key", "Plaintext", { 0xBB, 0xF3, 0x16, 0xE8, 0xD9, 0x40, 0xAF, 0x0A, 0xD3 } },
+        { "Wiki", "pedia", { 0x10, 0x21, 0xBF, 0x04, 0x20 } },
+        { "Secret", "Attack at dawn",
+          { 0x45, 0xA0, 0x1F, 0x64, 0x5F, 0xC3, 0x5B, 0x38, 0x35, 0x52, 0x54, 0x4B, 0x9B, 0xF5 } },
+    };
+    for (const auto &c : cases) {
+        std::vector<uint8_t> buf(c.plain, c.plain + std::strlen(c.plain));
+        Rc4Apply(reinterpret_cast<const uint8_t *>(c.key), static_cast<int32_t>(std::strlen(c.key)),
+                 buf.data(), static_cast<int64_t>(buf.size()));
+        EXPECT_EQ(buf, c.cipher) << c.key;
+        Rc4Apply(reinterpret_cast<const uint8_t *>(c.key), static_cast<int32_t>(std::strlen(c.key)),
+                 buf.data(), static_cast<int64_t>(buf.size()));
+        EXPECT_EQ(std::memcmp(buf.data(), c.plain, buf.size()), 0) << "round trip " << c.key;
+    }
+}
+
+TEST(Rc4, EmptyOrNegativeKeyUsesDefaultKey)
+{
+    const auto expected = keystream(Rc4DefaultKey, 20, 64);
+    EXPECT_EQ(keystream("ignored", 0, 64), expected);
+    EXPECT_EQ(keystream("ignored", -5, 64), expected);
+    EXPECT_NE(keystream("vobek", 5, 64), expected);
+}
+
+TEST(Rc4, ZeroLengthLeavesBufferAndStateContinues)
+{
+    uint8_t byte = 0x5A;
+    Rc4Apply(reinterpret_cast<const uint8_t *>("k"), 1, &byte, 0);
+    EXPECT_EQ(byte, 0x5A);
+
+    // Two crypt calls on one state continue one keystream.
+    Rc4State state;
+    Rc4Setup(reinterpret_cast<const uint8_t *>("Key"), 3, &state);
+    std::vector<uint8_t> split(16, 0);
+    Rc4Crypt(split.data(), 7, &state);
+    Rc4Crypt(split.data() + 7, 9, &state);
+    EXPECT_EQ(split, keystream("Key", 3, 16));
+}
+
+TEST(Rc4, OneByteKeyEqualsRepeatedKey)
+{
+    const std::vector<char> repeated(256, 'q');
+    EXPECT_EQ(keystream("q", 1, 300), keystream(repeated.data(), 256, 300));
+}
