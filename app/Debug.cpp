@@ -1,0 +1,224 @@
+#include "app/Debug.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+CDebug DebugLog;
+
+namespace {
+
+// Set while the global log object is alive. DebugPrint may be reached from other static
+// objects' constructors or destructors; before DebugLog is built or after it is gone the
+// text only goes to the observer. A plain pointer is constant-initialised, so this holds
+// even before any dynamic initialisation ran.
+CDebug *liveGlobalLog = nullptr;
+
+struct Observer {
+    std::mutex lock;
+    std::function<void(const QByteArray &)> function;
+};
+
+Observer &observer()
+{
+    static Observer instance; // built on first use: no dependence on static init order
+    return instance;
+}
+
+void Notify(const QByteArray &text)
+{
+    std::function<void(const QByteArray &)> function;
+    {
+        Observer &o = observer();
+        std::lock_guard<std::mutex> guard(o.lock);
+        function = o.function;
+    }
+    if (function)
+        function(text);
+}
+
+QString OwnExecutable()
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return QString();
+    return QFile::decodeName(QByteArray(buffer, static_cast<int>(n)));
+}
+
+// Opens an existing file for reading and writing and takes the exclusive lock that stands
+// for "shared for reading only": a file another process holds counts as not openable.
+int OpenHeld(const QByteArray &path, int extraFlags)
+{
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | extraFlags, 0644);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+CDebug::CDebug()
+{
+    Open(OwnExecutable());
+    if (this == &DebugLog)
+        liveGlobalLog = this;
+}
+
+CDebug::CDebug(const QString &programPath)
+{
+    Open(programPath);
+}
+
+CDebug::~CDebug()
+{
+    if (liveGlobalLog == this)
+        liveGlobalLog = nullptr;
+    Close();
+}
+
+void CDebug::Reopen(const QString &programPath)
+{
+    Close();
+    Open(programPath);
+}
+
+void CDebug::Open(const QString &programPath)
+{
+    if (programPath.isEmpty())
+        return;
+    const QFileInfo program(programPath);
+    QString folder = program.path();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    // The name without extension: everything before the last dot of the file name.
+    const QString fileName = program.fileName();
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString baseName = dot > 0 ? fileName.left(dot) : fileName;
+
+    prefix = QStringLiteral("<%1> ").arg(baseName);
+    logFileName = folder + baseName + QStringLiteral(".Log");
+
+    // The log is off unless the user put the file there.
+    struct stat st;
+    if (::stat(QFile::encodeName(logFileName).constData(), &st) != 0)
+        return;
+
+    int handle = OpenHeld(QFile::encodeName(logFileName), 0);
+    for (int i = 0; handle < 0 && i < 100; ++i) {
+        logFileName = folder + baseName + QString::asprintf("_%03d.Log", i);
+        handle = OpenHeld(QFile::encodeName(logFileName), O_CREAT | O_EXCL);
+    }
+    if (handle < 0)
+        return;
+    if (::lseek(handle, 0, SEEK_END) < 0) {
+        ::close(handle);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> guard(writeLock);
+        fd = handle;
+    }
+    Write("\r\n", 2); // each run begins after an empty line
+    Print("== START LOG ==");
+}
+
+void CDebug::Close()
+{
+    std::lock_guard<std::mutex> guard(writeLock);
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+void CDebug::Write(const void *data, size_t length)
+{
+    std::lock_guard<std::mutex> guard(writeLock);
+    if (fd < 0)
+        return;
+    // One write per line keeps lines of different threads apart; a failed or short write
+    // is ignored, the log must never stop the program.
+    ssize_t written;
+    do
+        written = ::write(fd, data, length);
+    while (written < 0 && errno == EINTR);
+}
+
+void CDebug::Print(const QByteArray &text)
+{
+    if (this == liveGlobalLog)
+        Notify(text);
+    if (fd < 0)
+        return;
+    const unsigned long tid = static_cast<unsigned long>(::gettid());
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    tm local {};
+    ::localtime_r(&now.tv_sec, &local);
+    char stamp[64];
+    const int n
+        = std::snprintf(stamp, sizeof stamp, "(%02d:%02d:%02d:%03d 0x%lX) ", local.tm_hour,
+                        local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 1000000), tid);
+    QByteArray line;
+    line.reserve(n + text.size() + 2);
+    line.append(stamp, n);
+    line.append(text);
+    line.append("\r\n", 2);
+    Write(line.constData(), static_cast<size_t>(line.size()));
+}
+
+void CDebug::DebugOut(const QByteArray &text)
+{
+    QByteArray line = prefix.toLocal8Bit() + text;
+    if (!line.endsWith('\n'))
+        line.append('\n');
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+}
+
+void DebugPrint(const char *format, ...)
+{
+    QByteArray text;
+    if (format) {
+        char small[256];
+        va_list args;
+        va_start(args, format);
+        va_list again;
+        va_copy(again, args);
+        const int needed = std::vsnprintf(small, sizeof small, format, args);
+        va_end(args);
+        if (needed >= 0 && static_cast<size_t>(needed) < sizeof small) {
+            text = QByteArray(small, needed);
+        } else if (needed > 0) {
+            // No length limit: format again into a buffer of the size asked for.
+            text.resize(needed);
+            std::vsnprintf(text.data(), static_cast<size_t>(needed) + 1, format, again);
+        }
+        // A formatting error leaves the text empty; an empty line is still written.
+        va_end(again);
+    }
+    if (CDebug *log = liveGlobalLog)
+        log->Print(text);
+    else
+        Notify(text);
+}
+
+void SetDebugObserver(std::function<void(const QByteArray &text)> function)
+{
+    Observer &o = observer();
+    std::lock_guard<std::mutex> guard(o.lock);
+    o.function = std::move(function);
+}
