@@ -84,9 +84,13 @@ QByteArray BuildGetConfig(const MacAddr &clientMac);
 QByteArray BuildIPSetting(const MacAddr &clientMac, const LanConfig &lan);
 QByteArray BuildWlSetting(const MacAddr &clientMac, const WlConfig &wl);
 QByteArray BuildWPSPBC(const MacAddr &clientMac);
+// The PIN goes out as eight digits ("%08d"); a PIN above 99999999 has no eight-digit form,
+// so for it no request is built and the result is empty.
 QByteArray BuildWPSPIN(const MacAddr &clientMac, uint32_t enrolleePin);
 
-// Generic pieces, also used by the access-point simulator to build its replies.
+// Generic pieces, also used by the access-point simulator to build its replies. A value
+// longer than 255 bytes is cut to 255 (the length is one byte); a payload longer than 65535
+// bytes gives an empty datagram (the length field is 16 bits).
 void AppendTlv(QByteArray &payload, uint8_t type, const void *value, size_t length);
 void AppendTlvU8(QByteArray &payload, uint8_t type, uint8_t value);
 void AppendTlvU16(QByteArray &payload, uint8_t type, uint16_t value); // big-endian
