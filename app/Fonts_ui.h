@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+// The product's font is Tahoma. The metric-compatible Tahoma of the system's Wine fonts is
+// registered with the application at start; DejaVu Sans stands in where it is missing.
+// Returns the family name that ProductFont uses. Safe to call more than once.
+QString RegisterProductFonts();
+// The product font in points (Tahoma 8 pt for windows and pages).
+QFont ProductFont(int pointSize = 8);
+// The same family at a pixel size (captions of the success page: 24 and 20 pixels).
+QFont ProductFontPx(int pixelSize);
+QString ProductFontFamily();
