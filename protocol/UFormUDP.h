@@ -1,0 +1,123 @@
+#pragma once
+
+#include "protocol/CUDPSocket.h"
+#include "protocol/DeviceRecords.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QTimer;
+
+// The wizard's protocol engine: a never-shown object that lives for the whole run. It owns
+// one UDP socket per local adapter and the wait timer, builds and sends every request,
+// checks and handles every datagram that arrives, keeps the access points found by the last
+// discovery and the login state, and reports by posting messages to its target (the
+// application's main window unless another target is set):
+//   UM_UDP_REPLY(request code, result)   a reply matched the pending request
+//   UM_UDP_TIMEOUT(request code, 0)      TimerWait ran out
+//   UM_UDP_EVENT(150, WPS status)        an Event datagram carried a WPS status
+// At most one request is pending; a new request replaces it. Replies are matched by opcode
+// and the pending request code alone. Everything runs on the thread that owns the object.
+class TFormUDP : public QObject {
+    Q_OBJECT
+public:
+    explicit TFormUDP(QObject *parent = nullptr);
+    ~TFormUDP() override;
+
+    // ---- Operations of the pages. Time-outs in milliseconds; 0 = send and do not wait.
+    // Discovery: with reopen, closes and reopens the adapters' sockets and forgets the
+    // devices found before. False (after showing ER_Ethr_Interface) when no socket opens.
+    bool SendDiscover(int timeout, bool reopen);
+    bool SendLogin(int timeout); // to GlobalVar.selectedDevice.mac, keyed by the password
+    bool SendLogout(int timeout); // with 0, loggedIn is false at once
+    bool SendGetConfig(int timeout); // the reply fills GlobalVar.currentConfig
+    bool SendIPSetting(int timeout); // GlobalVar.pendingConfig.lan
+    bool SendWlSetting(int timeout); // GlobalVar.pendingConfig.wl
+    bool SendWPSPBC(int timeout);
+    bool SendWPSPIN(int timeout); // GlobalVar.pendingConfig.wl.enrolleePin
+    // Appends a copy of every device found; the caller owns the copies.
+    void GetDeviceList(std::vector<DeviceEntry> &list) const;
+    bool IsLoggedIn() const { return loggedIn; }
+    // Address of the local socket that last signalled a datagram; empty at start.
+    const QString &LastLocalIp() const { return lastLocalIp; }
+
+    // Logs out when logged in, clears the pending request and the login, closes the sockets.
+    void CloseAdapters();
+
+    // Where the three messages go; null (the default) means MainWindow().
+    void SetMessageTarget(QObject *target);
+    QObject *MessageTarget() const;
+
+    // ---- Read-only views for the command-line tool, tests and benchmarks.
+    int State() const { return state; }
+    const MacAddr &ClientMac() const { return clientMac; }
+    const MacAddr &DeviceMac() const { return deviceMac; }
+    uint16_t DevicePort() const { return devicePort; }
+    const std::vector<std::unique_ptr<CUDPSocket>> &Sockets() const { return sockets; }
+    // What the last OpenAdapters found, one row per address tried (for per-adapter reports).
+    struct AdapterProbe {
+        QString iface;
+        MacAddr mac {};
+        QString ip;
+        QString mask;
+        bool opened = false;
+        QString error; // why the socket did not open
+    };
+    const std::vector<AdapterProbe> &LastProbe() const { return lastProbe; }
+    uint64_t ReadCount() const { return readCount; } // datagrams received, all sockets
+
+    // ---- The engine's own steps, public so that tests and benchmarks can drive them.
+    // Opens one socket per adapter (first address that binds); true when any opened.
+    bool OpenAdapters();
+    // Adds an already prepared socket to the list (tests: sockets that need no adapter).
+    void AddSocket(std::unique_ptr<CUDPSocket> socket);
+    // Handles UM_UDP_READ for one of this engine's sockets.
+    void UDPSocketRead(CUDPSocket *socket);
+    // Checks, deciphers (opcode not 0), logs and dispatches one received datagram in place.
+    void ProcRecvData(uint8_t *data, int size, CUDPSocket *socket, uint16_t senderPort,
+                      const QString &senderAddress);
+    // Logs "[Tx] size=%d" (empty sender) or "[Rx] %s:%d size=%d", then the bytes in lines of
+    // sixteen "%02X ".
+    static void LogHexDump(const uint8_t *data, int size, const QString &senderAddress = QString(),
+                           uint16_t senderPort = 0);
+
+    QTimer *TimerWait; // one-shot; the pending request's time-out
+
+protected:
+    bool event(QEvent *e) override;
+
+private:
+    void TimerWaitTimer();
+    void StartWait(int timeout);
+    void SendDatagram(QByteArray datagram);
+    void Post(uint32_t msg, intptr_t wParam, intptr_t lParam);
+    void RecvDiscover(const uint8_t *data, int size, CUDPSocket *socket,
+                      const QString &senderAddress);
+    void RecvLogin(const uint8_t *data, int size);
+    void RecvLogout(const uint8_t *data, int size);
+    void RecvGetConfig(const uint8_t *data, int size);
+    void RecvSetConfig(const uint8_t *data, int size);
+    void RecvEvent(const uint8_t *data, int size);
+
+    int state = 0; // request code of the pending request, 0 when none
+    MacAddr clientMac {}; // our own MAC: the first adapter's, or random
+    MacAddr deviceMac {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}; // FF..FF accepts any device
+    uint16_t devicePort = 5432; // where requests go
+    std::vector<std::unique_ptr<CUDPSocket>> sockets;
+    std::vector<DeviceEntry> devices;
+    bool loggedIn = false;
+    QString lastLocalIp;
+
+    QPointer<QObject> messageTarget;
+    std::vector<AdapterProbe> lastProbe;
+    uint64_t readCount = 0;
+    std::vector<uint8_t> recvBuffer;
+};
+
+// The program's engine; the main routine creates it and sets this pointer.
+extern TFormUDP *FormUDP;
