@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 class QUdpSocket;
 
@@ -57,5 +58,5 @@ public:
     QString lastError; // why Open failed, for reports
 
 private:
-    QUdpSocket *udp = nullptr; // owns the descriptor while open
+    std::unique_ptr<QUdpSocket> udp; // owns the descriptor while open
 };

@@ -1,0 +1,139 @@
+#include "protocol/CUDPSocket.h"
+
+#include "app/Debug.h"
+#include "app/Messages.h"
+#include "app/utility.h"
+
+#include <QHostAddress>
+#include <QUdpSocket>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+CUDPSocket::CUDPSocket(QObject *parent) : QObject(parent) { }
+
+CUDPSocket::~CUDPSocket()
+{
+    Close();
+}
+
+namespace {
+QString ErrnoText(const char *step)
+{
+    return QStringLiteral("%1: %2").arg(QLatin1String(step),
+                                        QString::fromLocal8Bit(strerror(errno)));
+}
+} // namespace
+
+bool CUDPSocket::Open(QObject *notifyTarget, uint32_t message)
+{
+    Close();
+    lastError.clear();
+    notifyWindow = notifyTarget;
+    notifyMessage = message;
+
+    // The native steps are ours, so that the options are set before the bind: Qt would
+    // otherwise share the address or bind before the interface is chosen.
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        lastError = ErrnoText("socket");
+        return false;
+    }
+    auto fail = [&](const char *step) {
+        lastError = ErrnoText(step);
+        ::close(fd);
+        return false;
+    };
+    const int one = 1;
+    if (::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one) != 0)
+        return fail("SO_BROADCAST");
+    const bool tiedToDevice = !ifaceName.isEmpty();
+    if (tiedToDevice) {
+        const QByteArray name = ifaceName.toLocal8Bit();
+        if (::setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, name.constData(),
+                         static_cast<socklen_t>(name.size()))
+            != 0)
+            return fail("SO_BINDTODEVICE");
+    }
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (!tiedToDevice && !ipText.isEmpty()
+        && ::inet_pton(AF_INET, ipText.toLatin1().constData(), &address.sin_addr) != 1) {
+        errno = EINVAL;
+        return fail("address");
+    }
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        return fail("bind");
+    sockaddr_in bound {};
+    socklen_t boundLength = sizeof bound;
+    if (::getsockname(fd, reinterpret_cast<sockaddr *>(&bound), &boundLength) == 0) {
+        port = ntohs(bound.sin_port);
+        // A socket tied to its interface is bound to 0.0.0.0; the adapter's address stays the
+        // local address it stands for.
+        if (!tiedToDevice) {
+            char text[INET_ADDRSTRLEN] = {};
+            if (::inet_ntop(AF_INET, &bound.sin_addr, text, sizeof text))
+                ipText = QString::fromLatin1(text);
+        }
+    }
+
+    auto adopted = std::make_unique<QUdpSocket>();
+    if (!adopted->setSocketDescriptor(fd, QAbstractSocket::BoundState, QIODevice::ReadWrite)) {
+        lastError = QStringLiteral("notification: ") + adopted->errorString();
+        ::close(fd);
+        return false;
+    }
+    udp = std::move(adopted);
+    socket = fd;
+    // Qt reports readiness once and waits until the datagram is read before it reports the
+    // next one, so the engine gets one datagram per notice.
+    connect(udp.get(), &QUdpSocket::readyRead, this, [this] { OnUMSocket(socket, ReadEvent); });
+    return true;
+}
+
+void CUDPSocket::Close()
+{
+    if (udp) {
+        udp->disconnect(this);
+        udp->close(); // closes the descriptor
+        udp.reset();
+    }
+    socket = -1;
+}
+
+bool CUDPSocket::SendTo(const void *data, int length, uint16_t toPort, const QString &toAddress)
+{
+    if (!udp || socket < 0 || length < 0)
+        return false;
+    const qint64 sent = udp->writeDatagram(static_cast<const char *>(data), length,
+                                           QHostAddress(toAddress), toPort);
+    return sent >= 0;
+}
+
+int CUDPSocket::RecvFrom(void *buffer, int bufferSize, uint16_t &fromPort, QString &fromAddress)
+{
+    if (!udp || socket < 0)
+        return 0;
+    QHostAddress sender;
+    quint16 senderPort = 0;
+    const qint64 count
+        = udp->readDatagram(static_cast<char *>(buffer), bufferSize, &sender, &senderPort);
+    if (count < 0)
+        return -1;
+    fromPort = senderPort;
+    fromAddress = sender.toString();
+    return static_cast<int>(count);
+}
+
+void CUDPSocket::OnUMSocket(intptr_t handle, uint32_t eventWord)
+{
+    DebugPrint("CUDPSocket::OnUMSocket(%s) %x %x", MacToText(mac).toLatin1().constData(),
+               static_cast<unsigned>(handle), eventWord);
+    if (handle == socket && socket >= 0 && (eventWord & 0xFFFF) == ReadEvent)
+        SendMessage(notifyWindow, notifyMessage, 1, reinterpret_cast<intptr_t>(this));
+}

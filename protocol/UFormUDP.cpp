@@ -1,0 +1,477 @@
+#include "protocol/UFormUDP.h"
+
+#include "app/Debug.h"
+#include "app/GlobalVar.h"
+#include "app/Messages.h"
+#include "app/utility.h"
+#include "protocol/CIPHelp.h"
+#include "protocol/Datagram.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <algorithm>
+
+TFormUDP *FormUDP = nullptr;
+
+namespace {
+
+constexpr MacAddr AnyDevice {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+const QString BroadcastAddress = QStringLiteral("255.255.255.255");
+
+} // namespace
+
+TFormUDP::TFormUDP(QObject *parent) : QObject(parent), TimerWait(new QTimer(this))
+{
+    setObjectName(QStringLiteral("FormUDP"));
+    TimerWait->setObjectName(QStringLiteral("TimerWait"));
+    TimerWait->setSingleShot(true);
+    TimerWait->stop();
+    connect(TimerWait, &QTimer::timeout, this, &TFormUDP::TimerWaitTimer);
+
+    uint32_t address = 0, netmask = 0, gateway = 0;
+    if (!IPHelp().FindAdapter(address, netmask, gateway, &clientMac)) {
+        // No adapter to take a MAC from: six random bytes, seeded with the time.
+        QRandomGenerator random(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
+        for (uint8_t &byte : clientMac)
+            byte = static_cast<uint8_t>(random.generate() % 256);
+    }
+    state = 0;
+    loggedIn = false;
+}
+
+TFormUDP::~TFormUDP()
+{
+    CloseAdapters();
+    devices.clear();
+    if (FormUDP == this)
+        FormUDP = nullptr;
+}
+
+// ---- Messages -------------------------------------------------------------------------------
+
+void TFormUDP::SetMessageTarget(QObject *target)
+{
+    messageTarget = target;
+}
+
+QObject *TFormUDP::MessageTarget() const
+{
+    return messageTarget ? messageTarget.data() : MainWindow();
+}
+
+void TFormUDP::Post(uint32_t msg, intptr_t wParam, intptr_t lParam)
+{
+    PostMessage(MessageTarget(), msg, wParam, lParam);
+}
+
+bool TFormUDP::event(QEvent *e)
+{
+    if (e->type() == UMEvent::eventType()) {
+        const auto *um = static_cast<UMEvent *>(e);
+        if (um->msg == UM_UDP_READ) {
+            if (um->wParam == 1) {
+                // Only a socket of our own list is read; anything else is a stray notice.
+                auto *socket = reinterpret_cast<CUDPSocket *>(um->lParam);
+                const bool ours
+                    = std::any_of(sockets.begin(), sockets.end(),
+                                  [socket](const auto &own) { return own.get() == socket; });
+                if (ours)
+                    UDPSocketRead(socket);
+            }
+            return true;
+        }
+    }
+    return QObject::event(e);
+}
+
+// ---- Sockets --------------------------------------------------------------------------------
+
+bool TFormUDP::OpenAdapters()
+{
+    lastProbe.clear();
+    const std::vector<AdapterInfo> adapters = IPHelp().GetAdapterList();
+    if (adapters.empty())
+        return false;
+    bool opened = false;
+    for (const AdapterInfo &adapter : adapters) {
+        for (const AdapterAddress &entry : adapter.addresses) {
+            if (IpTextToHost(entry.ip) == 0)
+                continue;
+            DebugPrint("Addr=%s, IP=%s, Iface=%s", MacToText(adapter.mac).toLatin1().constData(),
+                       entry.ip.toLatin1().constData(),
+                       adapter.description.toLocal8Bit().constData());
+            auto socket = std::make_unique<CUDPSocket>();
+            socket->mac = adapter.mac;
+            socket->ipText = entry.ip;
+            socket->maskText = entry.mask;
+            socket->port = Wire::ClientPort;
+            socket->ifaceName = adapter.name;
+            AdapterProbe probe {adapter.name, adapter.mac, entry.ip, entry.mask, false, {}};
+            if (socket->Open(this, UM_UDP_READ)) {
+                probe.opened = true;
+                lastProbe.push_back(probe);
+                AddSocket(std::move(socket));
+                opened = true;
+                break; // one socket per adapter
+            }
+            probe.error = socket->lastError;
+            lastProbe.push_back(probe);
+        }
+    }
+    return opened;
+}
+
+void TFormUDP::AddSocket(std::unique_ptr<CUDPSocket> socket)
+{
+    if (!socket)
+        return;
+    socket->setParent(nullptr); // owned by the list
+    sockets.push_back(std::move(socket));
+}
+
+void TFormUDP::CloseAdapters()
+{
+    if (loggedIn)
+        SendLogout(0);
+    state = 0;
+    loggedIn = false;
+    TimerWait->stop();
+    sockets.clear();
+}
+
+// ---- Requests -------------------------------------------------------------------------------
+
+void TFormUDP::StartWait(int timeout)
+{
+    if (timeout > 0) {
+        TimerWait->setInterval(timeout);
+        TimerWait->start();
+    } else {
+        TimerWait->stop();
+        if (state == REQ_LOGOUT)
+            loggedIn = false;
+        state = 0;
+    }
+}
+
+void TFormUDP::LogHexDump(const uint8_t *data, int size, const QString &senderAddress,
+                          uint16_t senderPort)
+{
+    if (senderAddress.isEmpty())
+        DebugPrint("[Tx] size=%d", size);
+    else
+        DebugPrint("[Rx] %s:%d size=%d", senderAddress.toLatin1().constData(), senderPort, size);
+    static const char digits[] = "0123456789ABCDEF";
+    char line[16 * 3 + 1];
+    int used = 0;
+    for (int i = 0; i < size; ++i) {
+        line[used++] = digits[data[i] >> 4];
+        line[used++] = digits[data[i] & 0xF];
+        line[used++] = ' ';
+        if (used == 16 * 3) {
+            line[used] = '\0';
+            DebugPrint("%s", line);
+            used = 0;
+        }
+    }
+    if (used > 0) {
+        line[used] = '\0';
+        DebugPrint("%s", line);
+    }
+}
+
+void TFormUDP::SendDatagram(QByteArray datagram)
+{
+    if (datagram.size() < Wire::HeaderSize) {
+        // The codec builds nothing for values the wire cannot carry; the request then ends by
+        // time-out like one that nobody answered.
+        DebugPrint("TFormUDP::SendDatagram() FAIL build");
+        return;
+    }
+    LogHexDump(reinterpret_cast<const uint8_t *>(datagram.constData()),
+               static_cast<int>(datagram.size()));
+    // The payload is enciphered once; the MAC lies in the plain header and changes per copy.
+    CipherPayload(datagram, GlobalVar.PasswordKey());
+    for (const auto &socket : sockets) {
+        SetHeaderMac(datagram, socket->mac);
+        socket->SendTo(datagram.constData(), static_cast<int>(datagram.size()), devicePort,
+                       BroadcastAddress);
+    }
+}
+
+bool TFormUDP::SendDiscover(int timeout, bool reopen)
+{
+    DebugPrint("TFormUDP::SendDiscover()");
+    if (reopen) {
+        CloseAdapters();
+        devices.clear();
+        // The ARP cache is not cleared: requests and replies travel as broadcasts and
+        // datagrams to a device's address resolve afresh anyway.
+        if (!OpenAdapters()) {
+            DebugPrint("TFormUDP::SendDiscover() FAIL init interface");
+            ShowMessage(QStringLiteral("ER_Ethr_Interface"));
+            return false;
+        }
+    }
+    deviceMac = AnyDevice;
+    devicePort = Wire::DevicePort;
+    state = REQ_DISCOVER;
+    SendDatagram(BuildDiscover(clientMac));
+    StartWait(timeout);
+    return true;
+}
+
+bool TFormUDP::SendLogin(int timeout)
+{
+    DebugPrint("TFormUDP::SendLogin()");
+    devicePort = Wire::DevicePort;
+    state = REQ_LOGIN;
+    SendDatagram(BuildLogin(clientMac, GlobalVar.selectedDevice.mac));
+    StartWait(timeout);
+    return true;
+}
+
+bool TFormUDP::SendLogout(int timeout)
+{
+    DebugPrint("TFormUDP::SendLogout()");
+    state = REQ_LOGOUT;
+    SendDatagram(BuildLogout(clientMac));
+    StartWait(timeout);
+    return true;
+}
+
+bool TFormUDP::SendGetConfig(int timeout)
+{
+    DebugPrint("TFormUDP::SendGetConfig()");
+    state = REQ_GETCONFIG;
+    SendDatagram(BuildGetConfig(clientMac));
+    StartWait(timeout);
+    return true;
+}
+
+bool TFormUDP::SendIPSetting(int timeout)
+{
+    DebugPrint("TFormUDP::SendIPSetting()");
+    state = REQ_IPSETTING;
+    SendDatagram(BuildIPSetting(clientMac, GlobalVar.pendingConfig.lan));
+    StartWait(timeout);
+    return true;
+}
+
+bool TFormUDP::SendWlSetting(int timeout)
+{
+    DebugPrint("TFormUDP::SendWlSetting()");
+    state = REQ_WLSETTING;
+    SendDatagram(BuildWlSetting(clientMac, GlobalVar.pendingConfig.wl));
+    StartWait(timeout);
+    return true;
+}
+
+bool TFormUDP::SendWPSPBC(int timeout)
+{
+    DebugPrint("TFormUDP::SendWPSPBC()");
+    state = REQ_WPSPBC;
+    SendDatagram(BuildWPSPBC(clientMac));
+    StartWait(timeout);
+    return true;
+}
+
+bool TFormUDP::SendWPSPIN(int timeout)
+{
+    DebugPrint("TFormUDP::SendWPSPIN()");
+    state = REQ_WPSPIN;
+    SendDatagram(BuildWPSPIN(clientMac, GlobalVar.pendingConfig.wl.enrolleePin));
+    StartWait(timeout);
+    return true;
+}
+
+void TFormUDP::GetDeviceList(std::vector<DeviceEntry> &list) const
+{
+    list.insert(list.end(), devices.begin(), devices.end());
+}
+
+void TFormUDP::TimerWaitTimer()
+{
+    TimerWait->stop();
+    DebugPrint("TFormUDP::TimerWaitTimer() %d", state);
+    Post(UM_UDP_TIMEOUT, state, 0);
+    state = 0;
+}
+
+// ---- Receiving ------------------------------------------------------------------------------
+
+void TFormUDP::UDPSocketRead(CUDPSocket *socket)
+{
+    if (!socket)
+        return;
+    DebugPrint("Local IP:%s", socket->ipText.toLatin1().constData());
+    lastLocalIp = socket->ipText;
+    // Every byte that a read fills is looked at only up to the count it returns, so the
+    // buffer is not cleared between datagrams.
+    if (recvBuffer.size() != size_t(Wire::ReceiveBufferSize))
+        recvBuffer.assign(Wire::ReceiveBufferSize, 0);
+    uint16_t senderPort = 0;
+    QString senderAddress;
+    const int count
+        = socket->RecvFrom(recvBuffer.data(), Wire::ReceiveBufferSize, senderPort, senderAddress);
+    if (count > 0) {
+        ++readCount;
+        ProcRecvData(recvBuffer.data(), count, socket, senderPort, senderAddress);
+    } else {
+        DebugPrint("TFormUDP::UDPSocketRead() %d", count);
+    }
+}
+
+void TFormUDP::ProcRecvData(uint8_t *data, int size, CUDPSocket *socket, uint16_t senderPort,
+                            const QString &senderAddress)
+{
+    if (!data || size < 0)
+        return;
+    std::vector<MacAddr> socketMacs;
+    socketMacs.reserve(sockets.size());
+    for (const auto &own : sockets)
+        socketMacs.push_back(own->mac);
+    const CheckResult check
+        = CheckDatagram(data, static_cast<size_t>(size), socketMacs, clientMac, deviceMac);
+    if (check != CheckResult::Ok) {
+        DebugPrint("%s", CheckFailText(check));
+        return;
+    }
+    const DatagramHeader header = ReadHeader(data);
+    if (header.opcode != Wire::OP_DISCOVER)
+        CipherPayload(data, static_cast<size_t>(size), GlobalVar.PasswordKey());
+    LogHexDump(data, size, senderAddress, senderPort);
+    switch (header.opcode) {
+    case Wire::OP_DISCOVER:
+        RecvDiscover(data, size, socket, senderAddress);
+        break;
+    case Wire::OP_LOGIN:
+        RecvLogin(data, size);
+        break;
+    case Wire::OP_LOGOUT:
+        RecvLogout(data, size);
+        break;
+    case Wire::OP_GETCONFIG:
+        RecvGetConfig(data, size);
+        break;
+    case Wire::OP_SETCONFIG:
+        RecvSetConfig(data, size);
+        break;
+    case Wire::OP_EVENT:
+        RecvEvent(data, size);
+        break;
+    default:
+        break; // opcodes without meaning end here
+    }
+}
+
+namespace {
+const uint8_t *Payload(const uint8_t *data)
+{
+    return data + Wire::HeaderSize;
+}
+size_t PayloadLength(int size)
+{
+    return static_cast<size_t>(size - Wire::HeaderSize);
+}
+} // namespace
+
+void TFormUDP::RecvDiscover(const uint8_t *data, int size, CUDPSocket *socket,
+                            const QString &senderAddress)
+{
+    DebugPrint("TFormUDP::RecvDiscover()");
+    if (state != REQ_DISCOVER) {
+        DebugPrint("  ignore data");
+        return;
+    }
+    const DatagramHeader header = ReadHeader(data);
+    const bool known = std::any_of(devices.begin(), devices.end(),
+                                   [&](const DeviceEntry &e) { return e.mac == header.mac; });
+    if (known) {
+        DebugPrint("  already exist");
+        return;
+    }
+    DeviceEntry entry;
+    if (!ReadDiscoverReply(Payload(data), PayloadLength(size), entry.name))
+        return;
+    entry.localIp = socket ? IpTextToHost(socket->ipText) : 0;
+    entry.localNetmask = socket ? IpTextToHost(socket->maskText) : 0;
+    entry.deviceIp = IpTextToHost(senderAddress);
+    entry.mac = header.mac;
+    devices.push_back(entry);
+}
+
+void TFormUDP::RecvLogin(const uint8_t *data, int size)
+{
+    DebugPrint("TFormUDP::RecvLogin()");
+    if (state != REQ_LOGIN) {
+        DebugPrint("  ignore data");
+        return;
+    }
+    TimerWait->stop();
+    state = 0;
+    const LoginReply reply = ReadLoginReply(Payload(data), PayloadLength(size));
+    if (reply.hasPort)
+        devicePort = reply.port;
+    loggedIn = reply.result != 0;
+    if (loggedIn)
+        deviceMac = ReadHeader(data).mac;
+    Post(UM_UDP_REPLY, REQ_LOGIN, reply.result);
+}
+
+void TFormUDP::RecvLogout(const uint8_t *data, int size)
+{
+    DebugPrint("TFormUDP::RecvLogout()");
+    if (state != REQ_LOGOUT) {
+        DebugPrint("  ignore data");
+        return;
+    }
+    TimerWait->stop();
+    state = 0;
+    const int result = ReadResultReply(Payload(data), PayloadLength(size));
+    // An accepted logout ends the login; a refused one leaves it as it was (it never starts
+    // one).
+    loggedIn = loggedIn && result == 0;
+    // Whoever waited for the logout hears how it ended, like every other request.
+    Post(UM_UDP_REPLY, REQ_LOGOUT, result);
+}
+
+void TFormUDP::RecvGetConfig(const uint8_t *data, int size)
+{
+    DebugPrint("TFormUDP::RecvGetConfig()");
+    if (state != REQ_GETCONFIG) {
+        DebugPrint("  ignore data");
+        return;
+    }
+    TimerWait->stop();
+    state = 0;
+    ReadConfigReply(Payload(data), PayloadLength(size), GlobalVar.currentConfig);
+    Post(UM_UDP_REPLY, REQ_GETCONFIG, 1);
+}
+
+void TFormUDP::RecvSetConfig(const uint8_t *data, int size)
+{
+    DebugPrint("TFormUDP::RecvSetConfig()");
+    if (state != REQ_IPSETTING && state != REQ_WLSETTING && state != REQ_WPSPBC
+        && state != REQ_WPSPIN) {
+        DebugPrint("  ignore data");
+        return;
+    }
+    const int result = ReadResultReply(Payload(data), PayloadLength(size));
+    Post(UM_UDP_REPLY, state, result);
+    TimerWait->stop();
+    state = 0;
+}
+
+void TFormUDP::RecvEvent(const uint8_t *data, int size)
+{
+    DebugPrint("TFormUDP::RecvEvent()");
+    // The reader writes each item's log line; its effects follow in the same order.
+    for (const EventItem &item : ReadEvent(Payload(data), PayloadLength(size))) {
+        if (item.type == Wire::TLVTYPE_OTHER_CONNECTTIMEOUT)
+            loggedIn = false; // a pending request goes on waiting
+        else if (item.type == Wire::TLVTYPE_OTHER_WPS_STATUS)
+            Post(UM_UDP_EVENT, Wire::TLVTYPE_OTHER_WPS_STATUS, static_cast<intptr_t>(item.status));
+    }
+}
