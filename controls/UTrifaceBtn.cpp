@@ -1,0 +1,396 @@
+#include "controls/UTrifaceBtn.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <new>
+#include <vector>
+
+TTrifaceBtn::TTrifaceBtn(QWidget *parent) : TColorBtn(parent)
+{
+    // Moves arrive without a button held, so the hover flag follows the pointer.
+    setMouseTracking(true);
+}
+
+TTrifaceBtn::~TTrifaceBtn() = default;
+
+void TTrifaceBtn::SetFace(const QImage &face)
+{
+    if (face == FFace && face.isNull() == FFace.isNull())
+        return;
+    FFace = face;
+    if (FFace.isNull() && FAutoShape) {
+        SetAutoShape(false);
+        return;
+    }
+    DoShapeButton();
+    DoRedrawButton();
+}
+
+void TTrifaceBtn::SetFaceOver(const QImage &face)
+{
+    if (face == FFaceOver && face.isNull() == FFaceOver.isNull())
+        return;
+    FFaceOver = face;
+    DoRedrawButton();
+}
+
+void TTrifaceBtn::SetFaceDown(const QImage &face)
+{
+    if (face == FFaceDown && face.isNull() == FFaceDown.isNull())
+        return;
+    FFaceDown = face;
+    DoRedrawButton();
+}
+
+void TTrifaceBtn::SetFaceDisable(const QImage &face)
+{
+    if (face == FFaceDisable && face.isNull() == FFaceDisable.isNull())
+        return;
+    FFaceDisable = face;
+    DoRedrawButton();
+}
+
+void TTrifaceBtn::SetAutoShape(bool value)
+{
+    if (value == FAutoShape)
+        return;
+    FAutoShape = value && !FFace.isNull();
+    DoShapeButton();
+    if (FAutoShape && FFocusRect)
+        SetFocusRect(false);
+    else
+        DoRedrawButton();
+}
+
+void TTrifaceBtn::SetFocusRect(bool value)
+{
+    if (value == FFocusRect)
+        return;
+    FFocusRect = value;
+    if (FFocusRect && FAutoShape)
+        SetAutoShape(false);
+    else
+        DoRedrawButton();
+}
+
+void TTrifaceBtn::SetTransColor(const QColor &color)
+{
+    if (color == FTransColor)
+        return;
+    FTransColor = color;
+    DoShapeButton();
+    DoRedrawButton();
+}
+
+void TTrifaceBtn::SetTransTolerance(int16_t tolerance)
+{
+    if (tolerance == FTransTolerance)
+        return;
+    FTransTolerance = tolerance;
+    DoShapeButton();
+    DoRedrawButton();
+}
+
+void TTrifaceBtn::SetShiftOnOver(bool value)
+{
+    if (value == FShiftOnOver)
+        return;
+    FShiftOnOver = value;
+    DoRedrawButton();
+}
+
+void TTrifaceBtn::SetBounds(int left, int top, int width, int height)
+{
+    if (FAutoShape && !FFace.isNull()) {
+        width = FFace.width();
+        height = FFace.height();
+    }
+    TColorBtn::SetBounds(left, top, width, height);
+}
+
+TTrifaceBtn::FaceKind TTrifaceBtn::CurrentFace() const
+{
+    const QImage *chosen = &FFace;
+    FaceKind kind = FaceKind::Normal;
+    if (!isEnabled()) {
+        chosen = &FFaceDisable;
+        kind = FaceKind::Disable;
+    } else if (isDown()) {
+        chosen = &FFaceDown;
+        kind = FaceKind::Down;
+    } else if (hovered) {
+        if (FShiftOnOver) {
+            if (!FFaceOver.isNull())
+                return FaceKind::ShiftedOver;
+            return FFace.isNull() ? FaceKind::Plain : FaceKind::ShiftedNormal;
+        }
+        chosen = &FFaceOver;
+        kind = FaceKind::Over;
+    }
+    if (chosen->isNull()) {
+        chosen = &FFace;
+        kind = FaceKind::Normal;
+    }
+    return chosen->isNull() ? FaceKind::Plain : kind;
+}
+
+QImage TTrifaceBtn::CurrentFaceImage() const
+{
+    switch (CurrentFace()) {
+    case FaceKind::Normal:
+    case FaceKind::ShiftedNormal:
+        return FFace;
+    case FaceKind::Over:
+    case FaceKind::ShiftedOver:
+        return FFaceOver;
+    case FaceKind::Down:
+        return FFaceDown;
+    case FaceKind::Disable:
+        return FFaceDisable;
+    case FaceKind::Plain:
+        break;
+    }
+    return {};
+}
+
+void TTrifaceBtn::paintEvent(QPaintEvent *event)
+{
+    // A shape without a single opaque pixel leaves nothing of the button to see.
+    if (shaped && shape.isEmpty())
+        return;
+    TColorBtn::paintEvent(event);
+}
+
+void TTrifaceBtn::DoDrawButtonFace(QPainter &painter, const QRect &rect, DrawState state)
+{
+    const FaceKind kind = CurrentFace();
+    if (kind == FaceKind::Plain) {
+        TColorBtn::DoDrawButtonFace(painter, rect, state);
+    } else if (kind == FaceKind::ShiftedOver || kind == FaceKind::ShiftedNormal) {
+        DrawShiftFace(painter, rect, CurrentFaceImage());
+    } else {
+        painter.drawImage(rect, CurrentFaceImage());
+    }
+
+    if (FFocusRect && ((state & dsFocused) || IsDefault())) {
+        // An L of two six-pixel strokes at each corner.
+        painter.save();
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
+        const int l = rect.left(), t = rect.top(), r = rect.right(), b = rect.bottom();
+        constexpr int n = 5; // six pixels including the corner
+        painter.drawLine(l, t, l + n, t);
+        painter.drawLine(l, t, l, t + n);
+        painter.drawLine(r - n, t, r, t);
+        painter.drawLine(r, t, r, t + n);
+        painter.drawLine(l, b, l + n, b);
+        painter.drawLine(l, b - n, l, b);
+        painter.drawLine(r - n, b, r, b);
+        painter.drawLine(r, b - n, r, b);
+        painter.restore();
+    }
+}
+
+void TTrifaceBtn::DrawShiftFace(QPainter &painter, const QRect &rect, const QImage &face)
+{
+    const QRect shifted = rect.translated(-1, -1);
+    if (!FAutoShape || !shaped) {
+        painter.drawImage(shifted, face);
+        return;
+    }
+    // The face shifted up and left, but only where the shifted shape covers it: along the
+    // right and bottom of the shape a one-pixel rim of the unshifted face stays.
+    painter.save();
+    painter.drawImage(rect, face);
+    painter.setClipRegion(shape.translated(-1, -1));
+    painter.drawImage(shifted, face);
+    painter.restore();
+}
+
+void TTrifaceBtn::DoDrawButtonText(QPainter &painter, const QRect &rect, DrawState state)
+{
+    if (!FFace.isNull())
+        state &= ~dsFocused;
+    if (hovered && FShiftOnOver && !(state & (dsDisabled | dsPressed))) {
+        painter.setFont(font());
+        painter.setPen(ColorLo());
+        painter.drawText(TextRect(rect).translated(-1, -1),
+                         Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, text());
+        return;
+    }
+    TColorBtn::DoDrawButtonText(painter, rect, state);
+}
+
+void TTrifaceBtn::DoRedrawButton()
+{
+    if (QWidget *parent = parentWidget())
+        parent->update(geometry());
+    update();
+}
+
+QImage TTrifaceBtn::DoCreateDIBSection(const QImage &face)
+{
+    // QImage rows are 32-bit aligned, as a 24-bit DIB's rows are.
+    QImage dib = face.convertToFormat(QImage::Format_RGB888);
+    if (dib.isNull() || dib.size() != face.size())
+        throw EGraphicsError("Failed to create DIB section.");
+    return dib;
+}
+
+QRegion TTrifaceBtn::BuildFaceRegion(const QImage &face, const QColor &transColor, int tolerance,
+                                     int *batches)
+{
+    if (batches)
+        *batches = 0;
+    const QImage dib = face.convertToFormat(QImage::Format_RGB888);
+    if (dib.isNull() || dib.size() != face.size())
+        throw EGraphicsError("Failed to create DIB section.");
+
+    const int width = dib.width();
+    const int height = dib.height();
+    const int tr = transColor.red(), tg = transColor.green(), tb = transColor.blue();
+    // sqrt(d2) <= tolerance, without the square root; a negative tolerance cuts nothing.
+    const long long limit = tolerance < 0 ? -1 : static_cast<long long>(tolerance) * tolerance;
+    auto opaque = [&](const uchar *px) {
+        const long long dr = px[0] - tr, dg = px[1] - tg, db = px[2] - tb;
+        return dr * dr + dg * dg + db * db > limit;
+    };
+
+    // First pass: count the runs of opaque pixels.
+    size_t runs = 0;
+    for (int y = 0; y < height; ++y) {
+        const uchar *row = dib.constScanLine(y);
+        bool prevOpaque = false;
+        for (int x = 0; x < width; ++x) {
+            const bool op = opaque(row + 3 * x);
+            if (op && !prevOpaque)
+                ++runs;
+            prevOpaque = op;
+        }
+    }
+    if (runs == 0)
+        return {};
+
+    // Second pass: one rectangle of one row per run.
+    std::vector<QRect> rects;
+    try {
+        rects.reserve(runs);
+    } catch (const std::bad_alloc &) {
+        throw EGraphicsError("Failed to create region.");
+    }
+    for (int y = 0; y < height; ++y) {
+        const uchar *row = dib.constScanLine(y);
+        int x = 0;
+        while (x < width) {
+            if (!opaque(row + 3 * x)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < width && opaque(row + 3 * x))
+                ++x;
+            rects.emplace_back(start, y, x - start, 1);
+        }
+    }
+
+    QRegion result;
+    int count = 0;
+    for (size_t first = 0; first < rects.size(); first += MaxBatchRects) {
+        const int n = static_cast<int>(std::min<size_t>(MaxBatchRects, rects.size() - first));
+        QRegion batch;
+        batch.setRects(rects.data() + first, n);
+        if (batch.isEmpty())
+            throw EGraphicsError("!hBatchRgn");
+        result |= batch;
+        ++count;
+    }
+    if (batches)
+        *batches = count;
+    return result;
+}
+
+void TTrifaceBtn::DoShapeButton()
+{
+    if (!FAutoShape || FFace.isNull()) {
+        if (shaped) {
+            shaped = false;
+            shape = QRegion();
+            lastBatches = 0;
+            clearMask();
+            setMinimumSize(0, 0);
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        }
+        return;
+    }
+    // A shaped button always has its face's size.
+    setFixedSize(FFace.size());
+    const QImage dib = DoCreateDIBSection(FFace);
+    int batches = 0;
+    const QRegion region = BuildFaceRegion(dib, FTransColor, FTransTolerance, &batches);
+    lastBatches = batches;
+    ApplyShape(region);
+}
+
+void TTrifaceBtn::ApplyShape(const QRegion &region)
+{
+    shaped = true;
+    shape = region;
+    if (region.isEmpty()) {
+        // An empty mask means "no mask" to the toolkit: the invisible shape is kept by
+        // painting nothing and letting the mouse through to what lies below.
+        clearMask();
+        setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        if (hovered)
+            SetHovered(false);
+        return;
+    }
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    setMask(region);
+    if (mask() != region)
+        throw EGraphicsError("Failed to set window region.");
+}
+
+bool TTrifaceBtn::hitButton(const QPoint &pos) const
+{
+    if (shaped)
+        return shape.contains(pos);
+    return TColorBtn::hitButton(pos);
+}
+
+void TTrifaceBtn::SetHovered(bool value)
+{
+    if (hovered == value)
+        return;
+    hovered = value;
+    DoRedrawButton();
+}
+
+void TTrifaceBtn::enterEvent(QEnterEvent *event)
+{
+    tracking = true;
+    SetHovered(rect().contains(event->position().toPoint()));
+    TColorBtn::enterEvent(event);
+}
+
+void TTrifaceBtn::leaveEvent(QEvent *event)
+{
+    tracking = false;
+    SetHovered(false);
+    TColorBtn::leaveEvent(event);
+}
+
+void TTrifaceBtn::mouseMoveEvent(QMouseEvent *event)
+{
+    // The first move asks for the leave notification; the toolkit always sends it.
+    tracking = true;
+    SetHovered(rect().contains(event->position().toPoint()));
+    TColorBtn::mouseMoveEvent(event);
+}
+
+void TTrifaceBtn::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        DoRedrawButton();
+    TColorBtn::changeEvent(event);
+}
