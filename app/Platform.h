@@ -27,7 +27,9 @@ public:
                                  const QString &filter)
         = 0;
     // The common print dialog, then prints the lines on the chosen printer; false when the
-    // user cancelled or printing failed.
+    // user cancelled or printing failed. Layout in the printer's device units, Tahoma 10 pt,
+    // from y 100: a line that begins with a tab is drawn at x 200 (without the tab), any other
+    // line at x 100; each line moves y down by its text height, an empty line by 100.
     virtual bool PrintLines(const QString &jobTitle, const QStringList &lines) = 0;
 };
 

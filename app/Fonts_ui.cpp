@@ -1,0 +1,59 @@
+#include "app/Fonts_ui.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace {
+
+QString family;
+
+QString Register()
+{
+    const QStringList files = {QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"),
+                               QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf")};
+    QString found;
+    for (const QString &file : files) {
+        if (!QFile::exists(file))
+            continue;
+        const int id = QFontDatabase::addApplicationFont(file);
+        if (id < 0)
+            continue;
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (found.isEmpty() && !families.isEmpty())
+            found = families.first();
+    }
+    if (!found.isEmpty())
+        return found;
+    if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
+        return QStringLiteral("Tahoma");
+    return QStringLiteral("DejaVu Sans");
+}
+
+} // namespace
+
+QString RegisterProductFonts()
+{
+    if (family.isEmpty())
+        family = Register();
+    return family;
+}
+
+QString ProductFontFamily()
+{
+    return RegisterProductFonts();
+}
+
+QFont ProductFont(int pointSize)
+{
+    QFont font(ProductFontFamily());
+    font.setPointSize(pointSize);
+    return font;
+}
+
+QFont ProductFontPx(int pixelSize)
+{
+    QFont font(ProductFontFamily());
+    font.setPixelSize(pixelSize);
+    return font;
+}

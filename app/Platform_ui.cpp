@@ -1,0 +1,382 @@
+#include "app/Platform_ui.h"
+
+#include "app/Fonts_ui.h"
+#include "app/Messages.h"
+#include "app/Platform.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+
+#ifdef QRX_HAVE_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+namespace {
+
+QWidget *DialogParent()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return qobject_cast<QWidget *>(MainWindow());
+}
+
+class DesktopDialogs : public IDialogs {
+public:
+    int MessageBox(const QString &text, const QString &caption, MsgKind kind) override
+    {
+        QMessageBox box(DialogParent());
+        box.setWindowTitle(caption);
+        box.setText(text);
+        if (kind == MsgKind::Question) {
+            box.setIcon(QMessageBox::NoIcon);
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::Yes);
+            box.setEscapeButton(QMessageBox::No);
+            return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
+        }
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+        return IDOK;
+    }
+
+    QString SaveFileName(const QString &caption, const QString &suggestedName,
+                         const QString &filter) override
+    {
+        QFileDialog dialog(DialogParent(), caption, QString(), QtFilter(filter));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        const QString suffix = DefaultSuffix(filter);
+        if (!suffix.isEmpty())
+            dialog.setDefaultSuffix(suffix);
+        if (!suggestedName.isEmpty())
+            dialog.selectFile(suggestedName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().first();
+    }
+
+    bool PrintLines(const QString &jobTitle, const QStringList &lines) override
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintDialog dialog(&printer, DialogParent());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        printer.setDocName(jobTitle);
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return false;
+        painter.setFont(ProductFont(10));
+        const QFontMetrics metrics(painter.font(), &printer);
+        int y = 100;
+        for (const QString &line : lines) {
+            if (line.isEmpty()) {
+                y += 100;
+                continue;
+            }
+            const bool indented = line.startsWith(QLatin1Char('\t'));
+            const int x = indented ? 200 : 100;
+            // Text is placed by its top edge, as the layout's y values mean.
+            painter.drawText(x, y + metrics.ascent(), indented ? line.mid(1) : line);
+            y += metrics.height();
+        }
+        return painter.end();
+    }
+
+private:
+    // "Text File(*.txt)|.txt" (description|pattern pairs) becomes Qt's "Text File(*.txt)".
+    static QString QtFilter(const QString &filter)
+    {
+        if (!filter.contains(QLatin1Char('|')))
+            return filter;
+        const QStringList parts = filter.split(QLatin1Char('|'));
+        QStringList out;
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+            const QString &name = parts.at(i);
+            out << (name.contains(QLatin1Char('('))
+                        ? name
+                        : name + QStringLiteral(" (") + parts.at(i + 1) + QLatin1Char(')'));
+        }
+        return out.join(QStringLiteral(";;"));
+    }
+
+    static QString DefaultSuffix(const QString &filter)
+    {
+        static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+        const QRegularExpressionMatch match = pattern.match(filter);
+        return match.hasMatch() ? match.captured(1) : QString();
+    }
+};
+
+// Runs a helper program with an argument list (never a shell string) and returns its output;
+// false when it could not be started, did not end in time or failed.
+bool RunTool(const QString &program, const QStringList &arguments, QString *output,
+             int timeoutMs = 5000)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return false;
+    QProcess process;
+    process.setProgram(path);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(timeoutMs))
+        return false;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return false;
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A program file the shell runs itself: an ELF binary or a script with "#!".
+bool IsProgramFile(const QFileInfo &info)
+{
+    if (!info.isFile() || !info.isExecutable())
+        return false;
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head
+        == QByteArray("\x7f"
+                      "ELF",
+                      4)
+        || head.startsWith("#!");
+}
+
+class DesktopShell : public IShell {
+public:
+    int Execute(const QString &verb, const QString &target) override
+    {
+        if (target.isEmpty())
+            return SE_ERR_FNF;
+        const QUrl url(target);
+        const bool isWebAddress
+            = url.isValid() && url.scheme().size() > 1 && !QFileInfo::exists(target);
+        if (isWebAddress)
+            return Open(target);
+
+        const QFileInfo info(target);
+        if (!info.exists())
+            return SE_ERR_FNF;
+        const QString path = info.absoluteFilePath();
+        if (verb == QLatin1String("explore")) {
+            if (!info.isDir())
+                return SE_ERR_FNF;
+            return Open(path);
+        }
+        if (IsProgramFile(info)) {
+            return QProcess::startDetached(path, {}, info.absolutePath()) ? SE_OK : SE_ERR_FNF;
+        }
+        return Open(path);
+    }
+
+    int FindExecutable(const QString &document) override
+    {
+        const QFileInfo info(document);
+        if (!info.isFile())
+            return SE_ERR_FNF;
+        const QString path = info.absoluteFilePath();
+        QString type;
+        if (!RunTool(QStringLiteral("xdg-mime"),
+                     {QStringLiteral("query"), QStringLiteral("filetype"), path}, &type)
+            || type.isEmpty())
+            type = QMimeDatabase().mimeTypeForFile(path).name();
+        type = type.section(QLatin1Char(';'), 0, 0).trimmed();
+        if (type.isEmpty())
+            return SE_ERR_NOASSOC;
+
+        QString app;
+        if (RunTool(QStringLiteral("xdg-mime"),
+                    {QStringLiteral("query"), QStringLiteral("default"), type}, &app))
+            return app.isEmpty() ? SE_ERR_NOASSOC : SE_OK;
+        // Without xdg-mime, gio names the default application the same way.
+        QString answer;
+        if (RunTool(QStringLiteral("gio"), {QStringLiteral("mime"), type}, &answer)) {
+            const QString first = answer.section(QLatin1Char('\n'), 0, 0);
+            if (first.startsWith(QLatin1String("Default application")))
+                return SE_OK;
+        }
+        return SE_ERR_NOASSOC;
+    }
+
+    bool FindWindowByTitle(const QString &title) override;
+
+private:
+    // Hands a document, folder or web address to the desktop's opener.
+    static int Open(const QString &target)
+    {
+        int result = SE_ERR_NOASSOC;
+        if (RunOpener(QStringLiteral("xdg-open"), {target}, &result))
+            return result;
+        if (RunOpener(QStringLiteral("gio"), {QStringLiteral("open"), target}, &result))
+            return result;
+        return SE_ERR_NOASSOC;
+    }
+
+    // The opener usually hands the target on and ends at once; one that keeps running is
+    // taken as started and left to run.
+    static bool RunOpener(const QString &program, const QStringList &arguments, int *result)
+    {
+        const QString path = QStandardPaths::findExecutable(program);
+        if (path.isEmpty())
+            return false;
+        auto *process = new QProcess(qApp);
+        process->setProgram(path);
+        process->setArguments(arguments);
+        process->setStandardInputFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        QObject::connect(process, &QProcess::errorOccurred, process, [process](auto error) {
+            if (error == QProcess::FailedToStart)
+                process->deleteLater();
+        });
+        process->start();
+        if (!process->waitForStarted(5000)) {
+            *result = SE_ERR_NOASSOC;
+            return true;
+        }
+        if (!process->waitForFinished(3000)) {
+            *result = SE_OK;
+            return true;
+        }
+        const int code = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+        // xdg-open: 2 the file does not exist, 3 no opener found, 4 the opener failed.
+        *result = code == 0 ? SE_OK : code == 2 ? SE_ERR_FNF : SE_ERR_NOASSOC;
+        return true;
+    }
+};
+
+#ifdef QRX_HAVE_X11
+int IgnoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+QString WindowTitle(Display *display, Window window, Atom netWmName, Atom utf8String)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    QString title;
+    if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8String, &type, &format,
+                           &count, &after, &data)
+            == Success
+        && data) {
+        if (type == utf8String && format == 8)
+            title = QString::fromUtf8(reinterpret_cast<const char *>(data),
+                                      static_cast<qsizetype>(count));
+        XFree(data);
+        if (!title.isNull())
+            return title;
+    }
+    XTextProperty text {};
+    if (XGetWMName(display, window, &text) && text.value) {
+        char **list = nullptr;
+        int n = 0;
+        if (Xutf8TextPropertyToTextList(display, &text, &list, &n) >= Success && list && n > 0)
+            title = QString::fromUtf8(list[0]);
+        if (list)
+            XFreeStringList(list);
+        XFree(text.value);
+    }
+    return title;
+}
+
+// The top-level windows: the window manager's client list, or the root's children where no
+// window manager keeps one.
+QList<Window> TopLevelWindows(Display *display, Window root)
+{
+    QList<Window> windows;
+    const Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, root, clientList, 0, 65536, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data)
+            == Success
+        && data) {
+        if (type == XA_WINDOW && format == 32) {
+            const auto *list = reinterpret_cast<const Window *>(data);
+            for (unsigned long i = 0; i < count; ++i)
+                windows << list[i];
+        }
+        XFree(data);
+    }
+    if (!windows.isEmpty())
+        return windows;
+    Window rootReturn = 0, parentReturn = 0;
+    Window *children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(display, root, &rootReturn, &parentReturn, &children, &n) && children) {
+        for (unsigned int i = 0; i < n; ++i)
+            windows << children[i];
+        XFree(children);
+    }
+    return windows;
+}
+#endif
+
+bool DesktopShell::FindWindowByTitle(const QString &title)
+{
+#ifdef QRX_HAVE_X11
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    // Windows may vanish while they are looked at; such errors are not ours to report.
+    auto *previous = XSetErrorHandler(IgnoreXError);
+    const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8String = XInternAtom(display, "UTF8_STRING", False);
+    bool found = false;
+    for (int screen = 0; screen < ScreenCount(display) && !found; ++screen) {
+        for (Window window : TopLevelWindows(display, RootWindow(display, screen))) {
+            if (WindowTitle(display, window, netWmName, utf8String) == title) {
+                found = true;
+                break;
+            }
+        }
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return found;
+#else
+    Q_UNUSED(title);
+    return false;
+#endif
+}
+
+DesktopDialogs desktopDialogs;
+DesktopShell desktopShell;
+
+} // namespace
+
+void InstallDesktopPlatform()
+{
+    SetDialogs(&desktopDialogs);
+    SetShell(&desktopShell);
+}
