@@ -1,0 +1,168 @@
+#include "wizard/UFormProgress.h"
+
+#include "app/Fonts_ui.h"
+#include "app/GlobalVar.h"
+#include "app/Messages.h"
+#include "app/utility_ui.h"
+#include "wizard/UFormRes.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QTimer>
+#include <exception>
+
+namespace {
+int timerIntervalOverride = 0;
+}
+
+void TFormProgress::SetTimerIntervalOverride(int milliseconds)
+{
+    timerIntervalOverride = milliseconds > 0 ? milliseconds : 0;
+}
+
+TFormProgress::TFormProgress(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("FormProgress"));
+    setFixedSize(190, 50);
+    setFont(ProductFont(8));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    ImgBG = new QLabel(this);
+    ImgBG->setObjectName(QStringLiteral("ImgBG"));
+    ImgBG->setGeometry(0, 0, 190, 50);
+    ImgBG->setScaledContents(true);
+
+    LbWait = new QLabel(QStringLiteral("Please wait..."), this);
+    LbWait->setObjectName(QStringLiteral("LbWait"));
+    LbWait->setGeometry(20, 8, 150, 13);
+    QFont bold = font();
+    bold.setBold(true);
+    LbWait->setFont(bold);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(20, 25, 150, 17);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+
+    TimerProc = new QTimer(this);
+    TimerProc->setObjectName(QStringLiteral("TimerProc"));
+    TimerProc->setInterval(timerIntervalOverride > 0 ? timerIntervalOverride : TimerInterval);
+    connect(TimerProc, &QTimer::timeout, this, &TFormProgress::TimerProcTimer);
+
+    setWindowTitle(GlobalVar.AppTitle);
+    {
+        IniLock lock(*GlobalVar.Ini());
+        LoadFormTexts(this, QStringLiteral("FormProgress"), lock.get());
+    }
+    ImgBG->setPixmap(QPixmap::fromImage(SkinImage(QStringLiteral("ImgBGProgress"))));
+    {
+        IniLock lock(*GlobalVar.Ini());
+        LoadCtrlLayout(this, QStringLiteral("FormProgress"), lock.get());
+    }
+    OnStart = nullptr;
+}
+
+TFormProgress::~TFormProgress() = default;
+
+int TFormProgress::ShowCentered(QWidget *page)
+{
+    try {
+        QWidget *owner = page ? page->window() : nullptr;
+        if (!owner || owner == this || !owner->isWindow())
+            owner = qobject_cast<QWidget *>(MainWindow());
+        if (owner) {
+            const QRect frame = owner->geometry();
+            // Integer division truncating toward zero, also for a window larger than its owner.
+            const int top = frame.top() + (frame.height() - height()) / 2;
+            const int left = frame.left() + (frame.width() - width()) / 2;
+            move(left, top);
+        }
+        modalResult = 0;
+        return exec();
+    } catch (const std::exception &) {
+        return 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+void TFormProgress::SetModalResult(int result)
+{
+    modalResult = result;
+    if (result != 0) {
+        TimerProc->stop();
+        QDialog::done(result);
+    }
+}
+
+void TFormProgress::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    tickCounter = 0;
+    TimerProc->start();
+}
+
+void TFormProgress::TimerProcTimer()
+{
+    // A full sweep takes 100 ticks; past the end the bar starts again.
+    int value = ProgressBar1->value() + 1;
+    if (value > ProgressBar1->maximum())
+        value = ProgressBar1->minimum();
+    ProgressBar1->setValue(value);
+
+    if (tickCounter == 0) {
+        // The work runs once, with the timer stopped while it runs.
+        TimerProc->stop();
+        tickCounter = 1;
+        if (OnStart)
+            OnStart();
+        if (modalResult == 0)
+            TimerProc->start();
+        return;
+    }
+    ++tickCounter;
+    if (tickCounter > MaxTicks)
+        SetModalResult(mrCancel);
+}
+
+void TFormProgress::keyPressEvent(QKeyEvent *event)
+{
+    // Alt+F4 and Escape do not close the wait window.
+    const bool altF4 = event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier);
+    if (altF4 || event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFormProgress::closeEvent(QCloseEvent *event)
+{
+    // Only the page's result or the time-out ends the wait.
+    if (modalResult == 0) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TFormProgress::reject()
+{
+    if (modalResult != 0)
+        QDialog::reject();
+}
+
+void TFormProgress::hideEvent(QHideEvent *event)
+{
+    TimerProc->stop();
+    QDialog::hideEvent(event);
+}

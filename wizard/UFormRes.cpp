@@ -1,0 +1,242 @@
+#include "wizard/UFormRes.h"
+
+#include "app/Debug.h"
+#include "app/GlobalVar.h"
+#include "controls/UTrifaceBtn.h"
+#include "wizard/JpegReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TFormRes *FormRes = nullptr;
+
+namespace {
+
+struct ImageSpec {
+    const char *name;
+    TImageHolder::Kind kind;
+};
+
+// The skin images in the holder's order with the kind of their built-in picture.
+constexpr ImageSpec imageSpecs[] = {
+    {"ImgBGMain", TImageHolder::Jpeg},
+    {"ImgFrameBG", TImageHolder::Jpeg},
+    {"ImgBtnN", TImageHolder::Bitmap},
+    {"ImgBtnH", TImageHolder::Bitmap},
+    {"ImgBtnD", TImageHolder::Bitmap},
+    {"ImgBGProgress", TImageHolder::Jpeg},
+    {"ImgTutorial", TImageHolder::Jpeg},
+    {"ImgTutorial2", TImageHolder::Jpeg},
+    {"ImgBGAutorun", TImageHolder::Jpeg},
+    {"ImgBtnSetupWizardN", TImageHolder::Bitmap},
+    {"ImgBtnSetupWizardD", TImageHolder::Bitmap},
+    {"ImgBtnUGN", TImageHolder::Bitmap},
+    {"ImgBtnUGD", TImageHolder::Bitmap},
+    {"ImgBtnProductRegN", TImageHolder::Bitmap},
+    {"ImgBtnProductRegD", TImageHolder::Bitmap},
+    {"ImgBtnExitN", TImageHolder::Bitmap},
+    {"ImgBtnExitD", TImageHolder::Bitmap},
+    {"ImgBtnUG_UGN", TImageHolder::Jpeg},
+    {"ImgBtnUG_UGD", TImageHolder::Jpeg},
+    {"ImgBtnUG_QIGN", TImageHolder::Jpeg},
+    {"ImgBtnUG_QIGD", TImageHolder::Jpeg},
+};
+
+const ImageSpec *FindSpec(const QString &name)
+{
+    for (const ImageSpec &spec : imageSpecs) {
+        if (name == QLatin1String(spec.name))
+            return &spec;
+    }
+    return nullptr;
+}
+
+QString ResourcePath(const ImageSpec &spec)
+{
+    return QStringLiteral(":/skin/") + QLatin1String(spec.name)
+        + (spec.kind == TImageHolder::Jpeg ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
+}
+
+// Reads a picture file by its content: a JPEG file gives a JPEG picture, a BMP file a bitmap.
+bool LoadPictureFile(const QString &fileName, QImage *picture, TImageHolder::Kind *kind,
+                     QString *error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    if (LooksLikeJpeg(data)) {
+        if (!DecodeJpeg(data, picture, error))
+            return false;
+        *kind = TImageHolder::Jpeg;
+        return true;
+    }
+    if (data.startsWith("BM")) {
+        QImage image;
+        if (!image.loadFromData(data, "BMP") || image.isNull()) {
+            *error = QStringLiteral("not a readable bitmap");
+            return false;
+        }
+        *picture = image;
+        *kind = TImageHolder::Bitmap;
+        return true;
+    }
+    *error = QStringLiteral("neither a JPEG nor a bitmap file");
+    return false;
+}
+
+} // namespace
+
+TFormRes::TFormRes(QWidget *parent) : TFormRes(BuiltInOnly {}, parent)
+{
+    LoadSkin(GlobalVar.AppPath, [](const QString &section, const QString &key, const QString &def) {
+        return GlobalVar.ReadString(section, key, def);
+    });
+}
+
+TFormRes::TFormRes(BuiltInOnly, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormRes"));
+    setAttribute(Qt::WA_DontShowOnScreen);
+    LoadBuiltIn();
+}
+
+TFormRes::~TFormRes()
+{
+    if (FormRes == this)
+        FormRes = nullptr;
+}
+
+const QStringList &TFormRes::ImageNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const ImageSpec &spec : imageSpecs)
+            list << QLatin1String(spec.name);
+        return list;
+    }();
+    return names;
+}
+
+QImage TFormRes::BuiltInPicture(const QString &name)
+{
+    const ImageSpec *spec = FindSpec(name);
+    if (!spec)
+        return {};
+    QImage picture;
+    if (spec->kind == TImageHolder::Jpeg) {
+        QString error;
+        if (!DecodeJpegFile(ResourcePath(*spec), &picture, &error))
+            DebugPrint("TFormRes: built-in picture %s: %s", spec->name, qPrintable(error));
+    } else {
+        picture.load(ResourcePath(*spec), "BMP");
+    }
+    return picture;
+}
+
+TImageHolder::Kind TFormRes::BuiltInKind(const QString &name)
+{
+    const ImageSpec *spec = FindSpec(name);
+    return spec ? spec->kind : TImageHolder::None;
+}
+
+void TFormRes::LoadBuiltIn()
+{
+    images.clear();
+    for (const ImageSpec &spec : imageSpecs) {
+        TImageHolder holder;
+        holder.name = QLatin1String(spec.name);
+        holder.kind = spec.kind;
+        holder.picture = BuiltInPicture(holder.name);
+        images << holder;
+    }
+}
+
+void TFormRes::LoadSkin(const QString &appPath, const IniReader &read)
+{
+    // Paths in the INI file may be written with backslashes.
+    QString skinDir = appPath + read(QStringLiteral("Product"), QStringLiteral("Res_Path"), {});
+    skinDir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!skinDir.endsWith(QLatin1Char('/')))
+        skinDir += QLatin1Char('/');
+    if (!QFileInfo(skinDir).isDir())
+        return;
+    for (TImageHolder &holder : images) {
+        QString file = read(QStringLiteral("FormRes_TImage"), holder.name, {});
+        if (file.isEmpty())
+            continue;
+        file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString path = skinDir + file;
+        if (!QFileInfo(path).isFile())
+            continue;
+        QImage picture;
+        TImageHolder::Kind kind = TImageHolder::None;
+        QString error;
+        if (!LoadPictureFile(path, &picture, &kind, &error)) {
+            // The built-in picture stays, so the window still has a usable look.
+            DebugPrint("TFormRes::LoadSkin() %s: cannot read %s: %s", qPrintable(holder.name),
+                       qPrintable(path), qPrintable(error));
+            continue;
+        }
+        holder.picture = picture;
+        holder.kind = kind;
+        holder.replaced = true;
+    }
+}
+
+const TImageHolder *TFormRes::Holder(const QString &name) const
+{
+    for (const TImageHolder &holder : images) {
+        if (holder.name == name)
+            return &holder;
+    }
+    return nullptr;
+}
+
+QImage TFormRes::Image(const QString &name) const
+{
+    const TImageHolder *holder = Holder(name);
+    return holder ? holder->picture : QImage();
+}
+
+QImage TFormRes::Bitmap(const QString &name) const
+{
+    const TImageHolder *holder = Holder(name);
+    if (!holder || holder->kind != TImageHolder::Bitmap)
+        return {};
+    return holder->picture;
+}
+
+QImage SkinImage(const QString &name)
+{
+    return FormRes ? FormRes->Image(name) : QImage();
+}
+
+QImage SkinBitmap(const QString &name)
+{
+    return FormRes ? FormRes->Bitmap(name) : QImage();
+}
+
+void SetupSkinButton(TTrifaceBtn *button, const QString &designFace)
+{
+    button->SetTransColor(QColor(255, 0, 255));
+    button->SetFace(TFormRes::BuiltInPicture(designFace));
+    button->SetAutoShape(true);
+}
+
+void ApplySkinFaces(TTrifaceBtn *button, const QString &normal, const QString &hover,
+                    const QString &down)
+{
+    button->SetFace(SkinBitmap(normal));
+    button->SetFaceOver(SkinBitmap(hover));
+    button->SetFaceDown(SkinBitmap(down));
+}
+
+void ApplyPageButtonFaces(TTrifaceBtn *button)
+{
+    ApplySkinFaces(button, QStringLiteral("ImgBtnN"), QStringLiteral("ImgBtnH"),
+                   QStringLiteral("ImgBtnD"));
+}
