@@ -1,10 +1,10 @@
 #include "app/Debug.h"
 
+#include "app/ProgramPath.h"
+
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
-#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -46,15 +46,6 @@ void Notify(const QByteArray &text)
         function(text);
 }
 
-QString OwnExecutable()
-{
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return QString();
-    return QFile::decodeName(QByteArray(buffer, static_cast<int>(n)));
-}
-
 // Opens an existing file for reading and writing and takes the exclusive lock that stands
 // for "shared for reading only": a file another process holds counts as not openable.
 int OpenHeld(const QByteArray &path, int extraFlags)
@@ -73,7 +64,7 @@ int OpenHeld(const QByteArray &path, int extraFlags)
 
 CDebug::CDebug()
 {
-    Open(OwnExecutable());
+    Open(OwnProgramPath());
     if (this == &DebugLog)
         liveGlobalLog = this;
 }
@@ -100,17 +91,9 @@ void CDebug::Open(const QString &programPath)
 {
     if (programPath.isEmpty())
         return;
-    const QFileInfo program(programPath);
-    QString folder = program.path();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    // The name without extension: everything before the last dot of the file name.
-    const QString fileName = program.fileName();
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QString baseName = dot > 0 ? fileName.left(dot) : fileName;
-
-    prefix = QStringLiteral("<%1> ").arg(baseName);
-    logFileName = folder + baseName + QStringLiteral(".Log");
+    const QString stem = ChangeFileExt(programPath, QString()); // folder and name, no extension
+    prefix = QStringLiteral("<%1> ").arg(FileBaseName(programPath));
+    logFileName = stem + QStringLiteral(".Log");
 
     // The log is off unless the user put the file there.
     struct stat st;
@@ -119,7 +102,7 @@ void CDebug::Open(const QString &programPath)
 
     int handle = OpenHeld(QFile::encodeName(logFileName), 0);
     for (int i = 0; handle < 0 && i < 100; ++i) {
-        logFileName = folder + baseName + QString::asprintf("_%03d.Log", i);
+        logFileName = stem + QString::asprintf("_%03d.Log", i);
         handle = OpenHeld(QFile::encodeName(logFileName), O_CREAT | O_EXCL);
     }
     if (handle < 0)

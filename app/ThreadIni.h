@@ -12,13 +12,15 @@
 class CIniFile {
 public:
     explicit CIniFile(const QString &fileName);
+    virtual ~CIniFile();
 
     const QString &FileName() const { return fileName; }
-    QString ReadString(const QString &section, const QString &key, const QString &def) const;
+    virtual QString ReadString(const QString &section, const QString &key,
+                               const QString &def) const;
     // An integer in decimal or hexadecimal ("0x" or "$" prefix); anything else gives def.
-    int ReadInteger(const QString &section, const QString &key, int def) const;
+    virtual int ReadInteger(const QString &section, const QString &key, int def) const;
     // ReadInteger != 0.
-    bool ReadBool(const QString &section, const QString &key, bool def) const;
+    virtual bool ReadBool(const QString &section, const QString &key, bool def) const;
 
 private:
     QString fileName;
@@ -45,12 +47,20 @@ public:
     const QString &LockName() const { return lockName; }
     bool HasLockName() const { return hasLockName; }
 
+protected:
+    // Makes the file object for a path (used by SetFileName; a subclass may supply its own).
+    virtual std::unique_ptr<CIniFile> NewFile(const QString &path);
+
 private:
     QString fileName;
     QString lockName;
     bool hasLockName = false;
     std::unique_ptr<CIniFile> file;
     QRecursiveMutex lock; // the same thread may take it again
+    // A named lock is also held across processes: an flock on a file in the runtime folder,
+    // taken by the outermost Lock of this process and released by its matching Unlock.
+    int lockFileFd = -1;
+    int lockDepth = 0;
 };
 
 // Holds the reader's lock for one scope and lends its file object.

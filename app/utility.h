@@ -12,3 +12,6 @@ QString MacToText(const uint8_t *mac); // "%02X:%02X:%02X:%02X:%02X:%02X"
 inline QString MacToText(const MacAddr &mac) { return MacToText(mac.data()); }
 bool IsHexText(const QString &text);
 bool IsValidWpsPin(const QString &text);
+// A whole text as a signed 32-bit integer: an optional sign, then decimal digits or
+// hexadecimal ones after "0x" or "$" (up to 8 of them, read as the 32-bit pattern). No blanks.
+bool TextToInt(const QString &text, int32_t &value);
