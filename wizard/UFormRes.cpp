@@ -8,8 +8,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 TFormRes *FormRes = nullptr;
+
+// The pictures are compiled into the static UI library; nothing else refers to them, so they
+// are registered by hand.
+static void InitSkinResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(skin);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
 
 namespace {
 
@@ -126,6 +138,10 @@ QImage TFormRes::BuiltInPicture(const QString &name)
     const ImageSpec *spec = FindSpec(name);
     if (!spec)
         return {};
+    InitSkinResources();
+    static QHash<QString, QImage> cache;
+    if (const auto it = cache.constFind(name); it != cache.constEnd())
+        return it.value();
     QImage picture;
     if (spec->kind == TImageHolder::Jpeg) {
         QString error;
@@ -134,6 +150,7 @@ QImage TFormRes::BuiltInPicture(const QString &name)
     } else {
         picture.load(ResourcePath(*spec), "BMP");
     }
+    cache.insert(name, picture);
     return picture;
 }
 
