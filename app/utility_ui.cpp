@@ -1,0 +1,209 @@
+#include "app/utility_ui.h"
+
+#include "app/ThreadIni.h"
+#include "app/utility.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const char ownsComponentsProperty[] = "qrxOwnsComponents";
+// A list view that draws its own column headers (the device list) keeps its captions.
+const char ownerDrawListProperty[] = "qrxOwnerDrawList";
+
+void CollectOwned(QObject *container, QList<QObject *> &out)
+{
+    for (QObject *child : container->children()) {
+        out.append(child);
+        // An embedded page is listed, but what it owns is its own.
+        if (!OwnsComponents(child))
+            CollectOwned(child, out);
+    }
+}
+
+QString ReadText(CIniFile *ini, const QString &section, const QString &key, const QString &def)
+{
+    return ini ? ini->ReadString(section, key, def) : def;
+}
+
+bool ReadFlag(CIniFile *ini, const QString &section, const QString &key, bool def)
+{
+    return ini ? ini->ReadBool(section, key, def) : def;
+}
+
+} // namespace
+
+QList<QObject *> OwnedComponents(QObject *container)
+{
+    QList<QObject *> owned;
+    if (container)
+        CollectOwned(container, owned);
+    return owned;
+}
+
+void MarkOwnsComponents(QWidget *widget)
+{
+    if (widget)
+        widget->setProperty(ownsComponentsProperty, true);
+}
+
+bool OwnsComponents(const QObject *object)
+{
+    return object && object->property(ownsComponentsProperty).toBool();
+}
+
+void LoadFormTexts(QWidget *container, const QString &section, CIniFile *ini)
+{
+    if (!container || !ini)
+        return; // no INI reader: every text keeps its designed caption
+    if (container->isWindow() && !container->objectName().isEmpty()) {
+        container->setWindowTitle(
+            ReadText(ini, section, container->objectName(), container->windowTitle()));
+    }
+    for (QObject *component : OwnedComponents(container)) {
+        const QString name = component->objectName();
+        if (name.isEmpty() || OwnsComponents(component))
+            continue; // nothing can name it; an embedded page is left alone
+        // Panels are labels here, and the skinned buttons are buttons; the first kind that
+        // fits decides.
+        if (auto *label = qobject_cast<QLabel *>(component)) {
+            label->setText(ReadText(ini, section, name, label->text()));
+        } else if (auto *check = qobject_cast<QCheckBox *>(component)) {
+            check->setText(ReadText(ini, section, name, check->text()));
+        } else if (auto *list = qobject_cast<QTreeWidget *>(component)) {
+            if (list->property(ownerDrawListProperty).toBool())
+                continue;
+            QTreeWidgetItem *header = list->headerItem();
+            for (int i = 0; header && i < list->columnCount(); ++i) {
+                const QString key = QStringLiteral("%1_Col%2").arg(name).arg(i);
+                header->setText(i, ReadText(ini, section, key, header->text(i)));
+            }
+        } else if (auto *button = qobject_cast<QAbstractButton *>(component)) {
+            // Push buttons and radio buttons alike.
+            button->setText(ReadText(ini, section, name, button->text()));
+        } else if (auto *group = qobject_cast<QGroupBox *>(component)) {
+            QString title = ReadText(ini, section, name, group->title());
+            PadGroupCaption(title);
+            group->setTitle(title);
+        } else if (auto *action = qobject_cast<QAction *>(component)) {
+            action->setText(ReadText(ini, section, name, action->text()));
+        }
+    }
+}
+
+void LoadCtrlLayout(QWidget *container, const QString &prefix, CIniFile *ini)
+{
+    if (!container || !ini)
+        return;
+    const QString posSection = prefix + QStringLiteral("_CtrlPos");
+    const QString visibleSection = prefix + QStringLiteral("_Visible");
+    for (QObject *component : OwnedComponents(container)) {
+        const QString name = component->objectName();
+        if (name.isEmpty())
+            continue;
+        if (auto *action = qobject_cast<QAction *>(component)) {
+            const bool visible = action->isVisible();
+            const bool wanted = ReadFlag(ini, visibleSection, name, visible);
+            if (wanted != visible)
+                action->setVisible(wanted);
+            continue;
+        }
+        auto *control = qobject_cast<QWidget *>(component);
+        if (!control)
+            continue; // timers and other objects that are not seen
+        if (OwnsComponents(control))
+            LoadCtrlLayout(control, prefix + QLatin1Char('_') + name, ini);
+
+        const QString pos = ReadText(ini, posSection, name, QString()).trimmed();
+        if (!pos.isEmpty()) {
+            int32_t values[16] = {};
+            const int count = ParseIntList(pos, values, 16);
+            QRect geometry = control->geometry();
+            if (count >= 1)
+                geometry.moveLeft(values[0]);
+            if (count >= 2)
+                geometry.moveTop(values[1]);
+            if (count >= 3)
+                geometry.setWidth(values[2]);
+            if (count >= 4)
+                geometry.setHeight(values[3]);
+            if (geometry != control->geometry())
+                control->setGeometry(geometry);
+        }
+
+        // A window not shown yet has no visible children; the designed visibility is
+        // whether the control itself is hidden.
+        const bool visible = !control->isHidden();
+        const bool wanted = ReadFlag(ini, visibleSection, name, visible);
+        if (wanted != visible)
+            control->setVisible(wanted);
+    }
+}
+
+bool SelectComboByValue(QComboBox *combo, int value)
+{
+    if (!combo)
+        return false;
+    for (int i = 0; i < combo->count(); ++i) {
+        const QVariant data = combo->itemData(i, Qt::UserRole);
+        bool ok = false;
+        if (data.isValid() && data.toInt(&ok) == value && ok) {
+            combo->setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void FocusEdit(QWidget *edit)
+{
+    try {
+        if (!edit)
+            return;
+        QWidget *top = edit->window();
+        if (top && top->isVisible() && edit->isEnabled() && edit->isVisibleTo(top))
+            edit->setFocus(Qt::OtherFocusReason);
+    } catch (...) {
+        // Moving the focus is a courtesy; it never fails toward the caller.
+    }
+}
+
+bool WaitWithMessages(uint32_t milliseconds)
+{
+    if (milliseconds == 0)
+        return true;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 duration = milliseconds;
+    if (!QCoreApplication::instance()) {
+        // Without an event loop there is nothing to keep alive.
+        std::this_thread::sleep_for(std::chrono::milliseconds(duration));
+        return true;
+    }
+    // A nested event loop ended by a timer: timers, sockets, painting and clicks go on, and
+    // the thread sleeps in between. Loop in case the timer fires a little early.
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    for (qint64 left = duration; left > 0; left = duration - clock.elapsed()) {
+        timer.start(std::chrono::milliseconds(left));
+        loop.exec();
+    }
+    return true;
+}
