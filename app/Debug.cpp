@@ -30,8 +30,10 @@ struct Observer {
 
 Observer &observer()
 {
-    static Observer instance; // built on first use: no dependence on static init order
-    return instance;
+    // Built on first use and never destroyed: static objects may still log while others are
+    // torn down, whatever the order.
+    static Observer *instance = new Observer;
+    return *instance;
 }
 
 void Notify(const QByteArray &text)
