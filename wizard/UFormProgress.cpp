@@ -123,8 +123,17 @@ void TFormProgress::TimerProcTimer()
         // The work runs once, with the timer stopped while it runs.
         TimerProc->stop();
         tickCounter = 1;
-        if (OnStart)
-            OnStart();
+        if (OnStart) {
+            // An error of the work ends the wait with no result (ShowCentered returns 0);
+            // nothing may leave a timer slot by an exception.
+            try {
+                OnStart();
+            } catch (...) {
+                modalResult = mrNone;
+                QDialog::done(mrNone);
+                return;
+            }
+        }
         if (modalResult == 0)
             TimerProc->start();
         return;
