@@ -1,0 +1,248 @@
+// The protocol's costs.
+//
+//   bench_protocol [benchmark options]   per-datagram work: RC4, the checks, the TLV walk,
+//                                        and the engine's whole receive path without sockets
+//   scripts/netns bench_protocol --flood SECONDS [RATE]
+//                                        the engine on a loopback socket while another thread
+//                                        floods it with junk (as fast as it can, or RATE per
+//                                        second): datagrams the engine handled per second,
+//                                        datagrams lost, and the event loop's worst lateness
+//                                        meanwhile (a 1 ms timer's largest gap beyond 1 ms).
+
+#include "app/GlobalVar.h"
+#include "protocol/CIPHelp.h"
+#include "protocol/Datagram.h"
+#include "protocol/UFormUDP.h"
+#include "protocol/rc4encry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <netinet/in.h>
+#include <random>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const MacAddr Device {0x00, 0xAA, 0xBB, 0xCC, 0xDD, 0x01};
+const MacAddr Own {0x02, 0x00, 0x00, 0x00, 0x00, 0x0A};
+const QByteArray Password("secret");
+
+// A GetConfig reply as a device sends it (enciphered), 92 bytes like the simulator's.
+QByteArray ConfigReply()
+{
+    QByteArray p;
+    AppendTlvU8(p, Wire::IP_MODE, 0);
+    AppendTlvU32(p, Wire::LAN_IP, 0xC0A801FE);
+    AppendTlvU32(p, Wire::LAN_NETMASK, 0xFFFFFF00);
+    AppendTlvU32(p, Wire::LAN_GATEWAY, 0xC0A80101);
+    AppendTlv(p, Wire::WL_SSID, "wireless", 8);
+    const uint8_t channels[11] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    AppendTlv(p, Wire::WL_CH_LIST, channels, sizeof channels);
+    AppendTlvU8(p, Wire::WL_STD_CH, 6);
+    AppendTlvU8(p, Wire::WL_SECURITY_MODE, 2);
+    AppendTlvU8(p, Wire::WL_WPA_MODE, 2);
+    AppendTlvU8(p, Wire::WL_WPA_CIPHER, 2);
+    AppendTlvU32(p, Wire::WL_WPS_PIN, 12345670);
+    QByteArray d = BuildDatagram(Device, Wire::OP_GETCONFIG, p);
+    CipherPayload(d, Password);
+    return d;
+}
+
+void BM_Rc4Payload(benchmark::State &state)
+{
+    QByteArray d = ConfigReply();
+    for (auto _ : state) {
+        CipherPayload(d, Password);
+        benchmark::DoNotOptimize(d.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Rc4Payload);
+
+// What the engine does with every reply, without the socket: the checks, RC4, the TLV walk.
+void BM_CheckDecipherParse(benchmark::State &state)
+{
+    const QByteArray wire = ConfigReply();
+    const std::vector<MacAddr> socketMacs {Own};
+    DeviceConfig config;
+    for (auto _ : state) {
+        QByteArray d = wire;
+        auto *data = reinterpret_cast<uint8_t *>(d.data());
+        if (CheckDatagram(data, size_t(d.size()), socketMacs, Own, Device) != CheckResult::Ok)
+            state.SkipWithError("check failed");
+        CipherPayload(d, Password);
+        ReadConfigReply(data + Wire::HeaderSize, size_t(d.size() - Wire::HeaderSize), config);
+        benchmark::DoNotOptimize(config);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CheckDecipherParse);
+
+void BM_BuildAndEncipherLogin(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QByteArray d = BuildLogin(Own, Device);
+        CipherPayload(d, Password);
+        benchmark::DoNotOptimize(d.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BuildAndEncipherLogin);
+
+// The engine's ProcRecvData: a GetConfig reply while one is pending (range 0; re-arming the
+// request is not timed), and junk that fails the first check (range 1).
+void BM_EngineProcRecvData(benchmark::State &state)
+{
+    CIPHelp::SetAdapterSource([] { return std::vector<AdapterInfo> {}; });
+    GlobalVar.password = QString::fromLatin1(Password);
+    TFormUDP engine;
+    const bool reply = state.range(0) == 0;
+    const QByteArray wire = reply ? ConfigReply() : QByteArray(12, '\x5A');
+    for (auto _ : state) {
+        if (reply) {
+            state.PauseTiming();
+            engine.SendGetConfig(60000); // no sockets: nothing is sent
+            state.ResumeTiming();
+        }
+        QByteArray d = wire;
+        engine.ProcRecvData(reinterpret_cast<uint8_t *>(d.data()), int(d.size()), nullptr, 5432,
+                            QStringLiteral("192.0.2.20"));
+    }
+    QCoreApplication::removePostedEvents(nullptr);
+    state.SetItemsProcessed(state.iterations());
+    CIPHelp::SetAdapterSource({});
+}
+BENCHMARK(BM_EngineProcRecvData)->Arg(0)->Arg(1);
+
+// ---- The flood ------------------------------------------------------------------------------
+
+// Junk as a misbehaving network sends it: short random bytes, a datagram with a bad magic
+// word, one of another device... and a large enciphered one with a meaningless opcode, which
+// passes the checks and is deciphered and dumped.
+std::vector<QByteArray> JunkSet()
+{
+    std::mt19937 random(7);
+    std::vector<QByteArray> set;
+    for (int i = 0; i < 6; ++i) {
+        QByteArray bytes(int(random() % 64), '\0');
+        for (char &c : bytes)
+            c = char(random());
+        set.push_back(bytes);
+    }
+    QByteArray badMagic = BuildDatagram(Device, Wire::OP_SETCONFIG, QByteArray("\x91\x01\x01", 3));
+    badMagic[7] = '6';
+    set.push_back(badMagic);
+    QByteArray big(1382, '\0');
+    for (char &c : big)
+        c = char(random());
+    QByteArray meaningless = BuildDatagram(Device, 9, big);
+    CipherPayload(meaningless, Password);
+    set.push_back(meaningless);
+    return set;
+}
+
+int Flood(double seconds, double rate)
+{
+    if (qEnvironmentVariable("QRX_NETNS") != QLatin1String("1")) {
+        std::fprintf(stderr, "bench_protocol --flood: run it inside scripts/netns\n");
+        return 2;
+    }
+    AdapterInfo lo;
+    lo.mac = Own;
+    lo.addresses = {{QStringLiteral("127.0.0.1"), QStringLiteral("255.0.0.0")}};
+    CIPHelp::SetAdapterSource([lo] { return std::vector<AdapterInfo> {lo}; });
+    GlobalVar.password = QString::fromLatin1(Password);
+    TFormUDP engine;
+    if (!engine.OpenAdapters()) {
+        std::fprintf(stderr, "bench_protocol --flood: cannot open 127.0.0.1:5433\n");
+        return 1;
+    }
+    engine.SendDiscover(0, false); // accept every device, as during a discovery
+
+    std::atomic<bool> stop {false};
+    std::atomic<uint64_t> sent {0};
+    std::thread flooder([&] {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in to {};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(Wire::ClientPort);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const std::vector<QByteArray> junk = JunkSet();
+        const auto start = std::chrono::steady_clock::now();
+        uint64_t n = 0;
+        while (!stop.load(std::memory_order_relaxed)) {
+            if (rate > 0) {
+                const double due
+                    = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                          .count()
+                    * rate;
+                if (double(n) >= due) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    continue;
+                }
+            }
+            const QByteArray &d = junk[n % junk.size()];
+            if (::sendto(fd, d.constData(), size_t(d.size()), 0,
+                         reinterpret_cast<const sockaddr *>(&to), sizeof to)
+                >= 0)
+                ++n;
+            sent.store(n, std::memory_order_relaxed);
+        }
+        ::close(fd);
+    });
+
+    // The event loop's lateness: a 1 ms timer's largest gap beyond its interval.
+    QElapsedTimer clock;
+    qint64 last = -1, worst = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (last >= 0)
+            worst = std::max(worst, now - last - 1000000);
+        last = now;
+    });
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    clock.start();
+    tick.start(1);
+    loop.exec();
+    const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+    stop = true;
+    flooder.join();
+
+    const uint64_t handled = engine.ReadCount();
+    std::printf("flood %.1f s, %s: sent %llu (%.0f/s), engine handled %llu (%.0f/s), lost %llu, "
+                "event loop worst lateness %.2f ms\n",
+                elapsed, rate > 0 ? "paced" : "as fast as possible",
+                static_cast<unsigned long long>(sent.load()), double(sent.load()) / elapsed,
+                static_cast<unsigned long long>(handled), double(handled) / elapsed,
+                static_cast<unsigned long long>(sent.load() > handled ? sent.load() - handled : 0),
+                double(worst) / 1e6);
+    CIPHelp::SetAdapterSource({});
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc >= 3 && std::strcmp(argv[1], "--flood") == 0)
+        return Flood(std::atof(argv[2]), argc >= 4 ? std::atof(argv[3]) : 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
