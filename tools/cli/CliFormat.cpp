@@ -1,0 +1,236 @@
+#include "tools/cli/CliFormat.h"
+
+#include "app/GlobalVar.h"
+#include "app/utility.h"
+#include "tools/cli/CliChecks.h"
+
+#include <QJsonArray>
+#include <cstring>
+
+namespace {
+
+QString Fixed(const char *field, size_t size)
+{
+    return QString::fromLatin1(field, qsizetype(strnlen(field, size)));
+}
+
+QString Row(const QString &label, const QString &value)
+{
+    return (label + u':').leftJustified(20) + value;
+}
+
+QString SecurityText(int32_t mode)
+{
+    switch (mode) {
+    case 0:
+        return GlobalVar.SecurityNone;
+    case 1:
+        return GlobalVar.SecurityWEP;
+    case 2:
+        return GlobalVar.SecurityWPAPSK;
+    case 3:
+        return GlobalVar.SecurityWPA;
+    default:
+        return QString::number(mode);
+    }
+}
+
+QString Pick(int32_t value, const QStringList &texts)
+{
+    return value >= 0 && value < texts.size() ? texts[value] : QString::number(value);
+}
+
+QString AuthText(int32_t v)
+{
+    return Pick(v, {GlobalVar.AuthenOpen, GlobalVar.AuthenShared, GlobalVar.AuthenAuto});
+}
+
+QString WepLengthText(int32_t v)
+{
+    return Pick(v, {GlobalVar.WEP64, GlobalVar.WEP128});
+}
+
+QString WpaModeText(int32_t v)
+{
+    return Pick(v, {GlobalVar.WPA_WPA, GlobalVar.WPA_WPA2, GlobalVar.WPA_WPAAuto});
+}
+
+QString CipherText(int32_t v)
+{
+    return Pick(v, {GlobalVar.CipherTKIP, GlobalVar.CipherAES, GlobalVar.CipherAuto});
+}
+
+std::vector<int> Channels(const WlConfig &wl)
+{
+    std::vector<int> list;
+    for (size_t i = 0; i + 1 < sizeof wl.channelList && wl.channelList[i]; ++i)
+        list.push_back(wl.channelList[i]);
+    return list;
+}
+
+QString PinText(uint32_t pin)
+{
+    return QStringLiteral("%1").arg(pin, 8, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QJsonObject DeviceJson(const DeviceEntry &entry, const QString &adapter)
+{
+    return QJsonObject {
+        {QStringLiteral("name"), Fixed(entry.name, sizeof entry.name)},
+        {QStringLiteral("mac"), MacToText(entry.mac)},
+        {QStringLiteral("address"), DottedText(entry.deviceIp)},
+        {QStringLiteral("adapter"), adapter},
+        {QStringLiteral("localAddress"), DottedText(entry.localIp)},
+        {QStringLiteral("localNetmask"), DottedText(entry.localNetmask)},
+    };
+}
+
+QStringList DeviceTable(const std::vector<DeviceEntry> &entries, const QStringList &adapters)
+{
+    QStringList lines;
+    lines << QStringLiteral("%1 %2 %3 %4")
+                 .arg(QStringLiteral("NAME"), -20)
+                 .arg(QStringLiteral("MAC"), -17)
+                 .arg(QStringLiteral("ADDRESS"), -15)
+                 .arg(QStringLiteral("ADAPTER"));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const DeviceEntry &e = entries[i];
+        lines << QStringLiteral("%1 %2 %3 %4 (%5)")
+                     .arg(Fixed(e.name, sizeof e.name), -20)
+                     .arg(MacToText(e.mac), -17)
+                     .arg(DottedText(e.deviceIp), -15)
+                     .arg(i < size_t(adapters.size()) ? adapters[qsizetype(i)] : QString(),
+                          DottedText(e.localIp));
+    }
+    return lines;
+}
+
+QJsonObject LanJson(const LanConfig &lan)
+{
+    return QJsonObject {
+        {QStringLiteral("mode"), lan.ipMode ? QStringLiteral("dhcp") : QStringLiteral("static")},
+        {QStringLiteral("address"), DottedText(lan.lanIp)},
+        {QStringLiteral("netmask"), DottedText(lan.lanNetmask)},
+        {QStringLiteral("gateway"), DottedText(lan.lanGateway)},
+    };
+}
+
+QJsonObject WirelessJson(const WlConfig &wl)
+{
+    QJsonArray channels;
+    for (int ch : Channels(wl))
+        channels.append(ch);
+    QJsonObject o {
+        {QStringLiteral("ssid"), Fixed(wl.ssid, sizeof wl.ssid)},
+        {QStringLiteral("channel"), wl.stdChannel},
+        {QStringLiteral("extChannel"), wl.extChannel},
+        {QStringLiteral("channels"), channels},
+        {QStringLiteral("security"), wl.securityMode},
+        {QStringLiteral("securityText"), SecurityText(wl.securityMode)},
+        {QStringLiteral("wpsPin"), PinText(wl.wpsPin)},
+    };
+    if (wl.securityMode == 1) {
+        o.insert(QStringLiteral("auth"), wl.authMode);
+        o.insert(QStringLiteral("authText"), AuthText(wl.authMode));
+        o.insert(QStringLiteral("wepKeyLength"), wl.wepKeyLen);
+        o.insert(QStringLiteral("wepKeyLengthText"), WepLengthText(wl.wepKeyLen));
+    } else if (wl.securityMode == 2 || wl.securityMode == 3) {
+        o.insert(QStringLiteral("wpaMode"), wl.wpaMode);
+        o.insert(QStringLiteral("wpaModeText"), WpaModeText(wl.wpaMode));
+        o.insert(QStringLiteral("cipher"), wl.wpaCipher);
+        o.insert(QStringLiteral("cipherText"), CipherText(wl.wpaCipher));
+    }
+    return o;
+}
+
+QStringList LanLines(const LanConfig &lan)
+{
+    return {
+        Row(QStringLiteral("IP mode"),
+            lan.ipMode ? QStringLiteral("dhcp") : QStringLiteral("static")),
+        Row(QStringLiteral("IP address"), DottedText(lan.lanIp)),
+        Row(QStringLiteral("Subnet mask"), DottedText(lan.lanNetmask)),
+        Row(QStringLiteral("Gateway"), DottedText(lan.lanGateway)),
+    };
+}
+
+QStringList WirelessLines(const WlConfig &wl)
+{
+    QStringList channels;
+    for (int ch : Channels(wl))
+        channels << QString::number(ch);
+    QStringList lines {
+        Row(QStringLiteral("SSID"), Fixed(wl.ssid, sizeof wl.ssid)),
+        Row(QStringLiteral("Channel"),
+            wl.stdChannel
+                ? QStringLiteral("%1 (extension %2)").arg(wl.stdChannel).arg(wl.extChannel)
+                : QStringLiteral("auto")),
+        Row(QStringLiteral("Channels"), channels.join(u' ')),
+        Row(QStringLiteral("Security"), SecurityText(wl.securityMode)),
+    };
+    if (wl.securityMode == 1) {
+        lines << Row(QStringLiteral("Authentication"), AuthText(wl.authMode))
+              << Row(QStringLiteral("WEP key length"), WepLengthText(wl.wepKeyLen));
+    } else if (wl.securityMode == 2 || wl.securityMode == 3) {
+        lines << Row(QStringLiteral("WPA mode"), WpaModeText(wl.wpaMode))
+              << Row(QStringLiteral("Cipher"), CipherText(wl.wpaCipher));
+    }
+    lines << Row(QStringLiteral("WPS PIN"), PinText(wl.wpsPin));
+    return lines;
+}
+
+QString WpsStatusText(uint32_t status)
+{
+    static const char *const texts[] = {
+        "Not used",
+        "Idle",
+        "WSC Fail(Ignore this if Intel/Marvell registrar used)",
+        "Start WSC Process",
+        "Received EAPOL-Start",
+        "Sending EAP-Req(ID)",
+        "Receive EAP-Rsp(ID)",
+        "Receive EAP-Req with wrong WSC SMI Vendor Id",
+        "Receive EAPReq with wrong WSC Vendor Type",
+        "Sending EAP-Req(WSC_START)",
+        "Send M1",
+        "Received M1",
+        "Send M2",
+        "Received M2",
+        "Received M2D",
+        "Send M3",
+        "Received M3",
+        "Send M4",
+        "Received M4",
+        "Send M5",
+        "Received M5",
+        "Send M6",
+        "Received M6",
+        "Send M7",
+        "Received M7",
+        "Send M8",
+        "Received M8",
+        "Processing EAP Response (ACK)",
+        "Processing EAP Request (Done)",
+        "Processing EAP Response (Done)",
+        "Sending EAP-Fail",
+        "WSC_ERROR_HASH_FAIL",
+        "WSC_ERROR_HMAC_FAIL",
+        "WSC_ERROR_DEV_PWD_AUTH_FAIL",
+        "Configured",
+        "SCAN AP",
+        "EAPOL START SENT",
+        "WSC_EAP_RSP_DONE_SENT",
+        "WAIT PINCODE",
+    };
+    static const char *const high[] = {
+        "PBC:TOO MANY AP",  "PBC:NO AP",         "EAP_FAIL_RECEIVED", "EAP_NONCE_MISMATCH",
+        "EAP_INVALID_DATA", "PASSWORD_MISMATCH", "EAP_REQ_WRONG_SMI", "EAP_REQ_WRONG_VENDOR_TYPE",
+    };
+    if (status < std::size(texts))
+        return QString::fromLatin1(texts[status]);
+    if (status >= 257 && status < 257 + std::size(high))
+        return QString::fromLatin1(high[status - 257]);
+    return QStringLiteral("Unknown");
+}

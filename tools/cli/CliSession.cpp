@@ -1,0 +1,411 @@
+#include "tools/cli/CliSession.h"
+
+#include "app/GlobalVar.h"
+#include "app/Messages.h"
+#include "app/TickClock.h"
+#include "app/utility.h"
+#include "protocol/CIPHelp.h"
+#include "protocol/CUDPSocket.h"
+#include "protocol/UFormUDP.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// Every operation ends by the engine's own time-outs; this only guards against a wait that
+// nothing would end, like the wait window's overall limit.
+constexpr int OverallLimitMs = 300000;
+constexpr int WpsLimitMs = 180000; // a WPS run that reports no result within this fails
+constexpr int WpsIdleWindowMs = 100000; // "Idle" this soon after the start counts as done
+
+QString Reason(const QString &key, const QString &why)
+{
+    return MessageText(key) + QStringLiteral(" (") + why + u')';
+}
+
+} // namespace
+
+CCliSession::CCliSession(const Options &o, QObject *parent)
+    : QObject(parent), options(o), engine(std::make_unique<TFormUDP>())
+{
+    FormUDP = engine.get();
+    engine->SetMessageTarget(this);
+    engine->installEventFilter(this);
+}
+
+CCliSession::~CCliSession()
+{
+    // The engine logs out when it closes its sockets.
+    engine->removeEventFilter(this);
+    engine.reset();
+}
+
+void CCliSession::Trace(const QString &text) const
+{
+    if (options.verbose)
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+int CCliSession::RequestTimeout(int pageTimeout) const
+{
+    return options.requestTimeout > 0 ? options.requestTimeout : pageTimeout;
+}
+
+int CCliSession::Settle(int pageMs) const
+{
+    return options.settleMs >= 0 ? options.settleMs : pageMs;
+}
+
+bool CCliSession::event(QEvent *e)
+{
+    if (e->type() != UMEvent::eventType())
+        return QObject::event(e);
+    const auto *um = static_cast<UMEvent *>(e);
+    queue.push_back({um->msg, um->wParam, um->lParam});
+    if (loop)
+        loop->quit();
+    return true;
+}
+
+bool CCliSession::eventFilter(QObject *watched, QEvent *e)
+{
+    // Counts what each socket hears, for the per-adapter report; the engine reads it as usual.
+    if (watched == engine.get() && e->type() == UMEvent::eventType()) {
+        const auto *um = static_cast<UMEvent *>(e);
+        if (um->msg == UM_UDP_READ && um->wParam == 1)
+            ++readsPerSocket[reinterpret_cast<const CUDPSocket *>(um->lParam)];
+    }
+    return false;
+}
+
+bool CCliSession::Next(Message &message)
+{
+    if (queue.empty()) {
+        QEventLoop wait;
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, &wait, &QEventLoop::quit);
+        guard.start(OverallLimitMs);
+        loop = &wait;
+        wait.exec();
+        loop = nullptr;
+    }
+    if (queue.empty())
+        return false;
+    message = queue.front();
+    queue.pop_front();
+    return true;
+}
+
+void CCliSession::Pause(int ms)
+{
+    if (ms > 0) {
+        Trace(QStringLiteral("pause %1 ms").arg(ms));
+        QEventLoop wait;
+        QTimer::singleShot(ms, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    for (const Message &m : queue)
+        Trace(QStringLiteral("  ignored during the pause: message 0x%1 (%2, %3)")
+                  .arg(m.msg, 0, 16)
+                  .arg(m.wParam)
+                  .arg(m.lParam));
+    queue.clear();
+}
+
+bool CCliSession::Discover(std::vector<DeviceEntry> &found, QString &error)
+{
+    Trace(QStringLiteral("discover: %1 ms").arg(options.discoverTimeout));
+    readsPerSocket.clear();
+    queue.clear();
+    if (!engine->SendDiscover(options.discoverTimeout, true)) {
+        // The engine has shown ER_Ethr_Interface on stderr already.
+        error.clear();
+        return false;
+    }
+    Message m;
+    while (Next(m)) {
+        if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_DISCOVER) {
+            found.clear();
+            engine->GetDeviceList(found);
+            Trace(QStringLiteral("discover: %1 found").arg(found.size()));
+            return true;
+        }
+    }
+    error = QStringLiteral("the discovery did not end");
+    return false;
+}
+
+bool CCliSession::SelectDevice(const MacAddr &mac, QString &error)
+{
+    std::vector<DeviceEntry> found;
+    if (!Discover(found, error))
+        return false;
+    for (const DeviceEntry &entry : found) {
+        if (entry.mac == mac) {
+            GlobalVar.selectedDevice = entry;
+            Trace(QStringLiteral("device %1 \"%2\" at %3")
+                      .arg(MacToText(mac), QString::fromLatin1(entry.name),
+                           HostToIpText(entry.deviceIp)));
+            return true;
+        }
+    }
+    error = QStringLiteral("no access point with MAC %1 answered the discovery (%2 other%3)")
+                .arg(MacToText(mac))
+                .arg(found.size())
+                .arg(found.size() == 1 ? QString() : QStringLiteral("s"));
+    return false;
+}
+
+bool CCliSession::LoginAndRead(QString &error)
+{
+    Trace(QStringLiteral("login"));
+    engine->SendLogin(2000);
+    Message m;
+    while (Next(m)) {
+        if (m.msg == UM_UDP_REPLY && m.wParam == REQ_LOGIN) {
+            if (m.lParam == 0) {
+                error = Reason(QStringLiteral("ER_LOGIN"),
+                               QStringLiteral("the device refused the login"));
+                return false;
+            }
+            Trace(QStringLiteral("logged in; reading the configuration"));
+            engine->SendGetConfig(2000);
+        } else if (m.msg == UM_UDP_REPLY && m.wParam == REQ_GETCONFIG) {
+            return true;
+        } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_LOGIN) {
+            error = Reason(QStringLiteral("ER_LOGIN"),
+                           QStringLiteral("no answer to the login: wrong password or device gone"));
+            return false;
+        } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_GETCONFIG) {
+            error = Reason(QStringLiteral("ER_LOGIN"),
+                           QStringLiteral("no answer to the configuration request"));
+            return false;
+        }
+    }
+    error = Reason(QStringLiteral("ER_LOGIN"), QStringLiteral("no answer"));
+    return false;
+}
+
+bool CCliSession::SetIp(QString &error)
+{
+    // The setup method page waits 35 s for a switch to DHCP, the IP settings page 32 s.
+    const int timeout = GlobalVar.pendingConfig.lan.ipMode ? 35000 : 32000;
+    return RunSetting(REQ_IPSETTING, RequestTimeout(timeout), error);
+}
+
+bool CCliSession::SetWireless(QString &error)
+{
+    return RunSetting(REQ_WLSETTING, RequestTimeout(90000), error);
+}
+
+bool CCliSession::RunSetting(intptr_t code, int timeout, QString &error)
+{
+    const QString what
+        = code == REQ_IPSETTING ? QStringLiteral("IP setting") : QStringLiteral("wireless setting");
+    bool retryLogin = true;
+    auto fail = [&](const QString &why) {
+        error = Reason(QStringLiteral("ER_CONNECT"), why);
+        return false;
+    };
+    // Sends the setting under the current login, or logs in first once.
+    auto start = [&]() {
+        if (engine->IsLoggedIn()) {
+            Trace(QStringLiteral("send the %1 (%2 ms)").arg(what).arg(timeout));
+            if (code == REQ_IPSETTING)
+                engine->SendIPSetting(timeout);
+            else
+                engine->SendWlSetting(timeout);
+            return true;
+        }
+        if (retryLogin) {
+            retryLogin = false;
+            Trace(QStringLiteral("not logged in: login first"));
+            engine->SendLogin(5000);
+            return true;
+        }
+        return false;
+    };
+    if (!start())
+        return fail(QStringLiteral("the login was lost"));
+    Message m;
+    while (Next(m)) {
+        if (m.msg == UM_UDP_REPLY && m.wParam == code) {
+            if (m.lParam == 0)
+                return fail(QStringLiteral("the device refused the %1").arg(what));
+            Trace(QStringLiteral("the device accepted the %1").arg(what));
+            Pause(Settle(3000));
+            Trace(QStringLiteral("read the configuration back"));
+            engine->SendGetConfig(15000);
+        } else if (m.msg == UM_UDP_REPLY && m.wParam == REQ_LOGIN) {
+            if (m.lParam == 0)
+                return fail(QStringLiteral("the device refused the login"));
+            if (!start())
+                return fail(QStringLiteral("the login was lost"));
+        } else if (m.msg == UM_UDP_REPLY && m.wParam == REQ_GETCONFIG) {
+            return true;
+        } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == code) {
+            if (!retryLogin)
+                return fail(QStringLiteral("no answer to the %1").arg(what));
+            retryLogin = false;
+            Trace(QStringLiteral("no answer: logout, login, and once more"));
+            engine->SendLogout(0);
+            engine->SendLogin(5000);
+        } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_LOGIN) {
+            return fail(QStringLiteral("no answer to the login"));
+        } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_GETCONFIG) {
+            return fail(QStringLiteral("no answer when reading the configuration back"));
+        }
+    }
+    return fail(QStringLiteral("no answer"));
+}
+
+bool CCliSession::RunWps(bool pbc, const std::function<void(uint32_t)> &status, QString &error)
+{
+    const intptr_t code = pbc ? REQ_WPSPBC : REQ_WPSPIN;
+    const int timeout = RequestTimeout(10000);
+    bool retryLogin = true;
+    bool acceptStatus = false;
+    bool started = false; // a "Start WSC Process" status came in this run
+    uint32_t startTick = 0;
+
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, this, [this] {
+        queue.push_back({0, 0, 0});
+        if (loop)
+            loop->quit();
+    });
+    auto fail = [&](const QString &why) {
+        limit.stop();
+        error = Reason(QStringLiteral("ER_CONNECT"), why);
+        return false;
+    };
+    auto start = [&]() {
+        if (engine->IsLoggedIn()) {
+            Trace(QStringLiteral("start WPS by %1")
+                      .arg(pbc ? QStringLiteral("push button") : QStringLiteral("PIN")));
+            if (pbc)
+                engine->SendWPSPBC(timeout);
+            else
+                engine->SendWPSPIN(timeout);
+            return true;
+        }
+        if (retryLogin) {
+            retryLogin = false;
+            Trace(QStringLiteral("not logged in: login first"));
+            engine->SendLogin(2000);
+            return true;
+        }
+        return false;
+    };
+    if (!start())
+        return fail(QStringLiteral("the login was lost"));
+
+    Message m;
+    while (Next(m)) {
+        if (m.msg == 0) {
+            Trace(QStringLiteral("WPS time limit reached"));
+            acceptStatus = false;
+            return fail(QStringLiteral("WPS did not complete within three minutes"));
+        }
+        if (m.msg == UM_UDP_REPLY && m.wParam == code) {
+            if (m.lParam == 0)
+                return fail(QStringLiteral("the device refused to start WPS"));
+            Trace(QStringLiteral("WPS started; waiting for its status"));
+            acceptStatus = true;
+            limit.start(WpsLimitMs);
+        } else if (m.msg == UM_UDP_REPLY && m.wParam == REQ_LOGIN) {
+            if (m.lParam == 0)
+                return fail(QStringLiteral("the device refused the login"));
+            if (!start())
+                return fail(QStringLiteral("the login was lost"));
+        } else if (m.msg == UM_UDP_REPLY && m.wParam == REQ_GETCONFIG) {
+            limit.stop();
+            return true;
+        } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == code) {
+            if (!retryLogin)
+                return fail(QStringLiteral("no answer to the WPS request"));
+            retryLogin = false;
+            Trace(QStringLiteral("no answer: logout, login, and once more"));
+            engine->SendLogout(0);
+            engine->SendLogin(2000);
+        } else if (m.msg == UM_UDP_TIMEOUT
+                   && (m.wParam == REQ_LOGIN || m.wParam == REQ_GETCONFIG)) {
+            return fail(m.wParam == REQ_LOGIN
+                            ? QStringLiteral("no answer to the login")
+                            : QStringLiteral("no answer when reading the configuration back"));
+        } else if (m.msg == UM_UDP_EVENT) {
+            if (!acceptStatus || m.wParam != 150) {
+                Trace(QStringLiteral("  ignored event %1, %2").arg(m.wParam).arg(m.lParam));
+                continue;
+            }
+            const auto s = static_cast<uint32_t>(m.lParam);
+            status(s);
+            if (s == 3) {
+                started = true;
+                startTick = GetTickCount();
+            } else if (s == 1) {
+                acceptStatus = false;
+                limit.stop();
+                // "Idle" soon after the start means the run is over and went through. Without
+                // a start in this run there is nothing to measure from: that is a failure.
+                if (!started || GetTickCount() - startTick > uint32_t(WpsIdleWindowMs))
+                    return fail(QStringLiteral("WPS went idle without completing"));
+                Pause(Settle(25000));
+                engine->SendGetConfig(5000);
+            } else if (s == 2) {
+                acceptStatus = false;
+                return fail(QStringLiteral("WPS failed"));
+            } else if (s == 34) {
+                acceptStatus = false;
+                limit.stop();
+                Pause(Settle(10000));
+                Trace(QStringLiteral("read the configuration back"));
+                engine->SendGetConfig(5000);
+            }
+        }
+    }
+    return fail(QStringLiteral("no answer"));
+}
+
+QString CCliSession::InterfaceOf(uint32_t localIp) const
+{
+    const QString ip = HostToIpText(localIp);
+    for (const auto &socket : engine->Sockets()) {
+        if (socket->ipText == ip)
+            return socket->ifaceName.isEmpty() ? ip : socket->ifaceName;
+    }
+    return ip;
+}
+
+QStringList CCliSession::AdapterReport() const
+{
+    QStringList lines;
+    const auto &probe = engine->LastProbe();
+    if (probe.empty())
+        lines << QStringLiteral("no adapter: no interface that is up, can broadcast and has an "
+                                "IPv4 address");
+    for (const TFormUDP::AdapterProbe &p : probe) {
+        QString line = QStringLiteral("adapter %1 MAC %2 address %3/%4: ")
+                           .arg(p.iface, MacToText(p.mac), p.ip, p.mask);
+        if (!p.opened) {
+            line += QStringLiteral("no socket (%1)").arg(p.error);
+        } else {
+            int heard = 0;
+            for (const auto &socket : engine->Sockets()) {
+                if (socket->ipText == p.ip) {
+                    auto it = readsPerSocket.find(socket.get());
+                    heard = it == readsPerSocket.end() ? 0 : it->second;
+                }
+            }
+            line += QStringLiteral("socket open on port 5433, %1 datagram%2 heard")
+                        .arg(heard)
+                        .arg(heard == 1 ? QString() : QStringLiteral("s"));
+        }
+        lines << line;
+    }
+    return lines;
+}

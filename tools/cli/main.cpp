@@ -1,0 +1,532 @@
+// qrx-cli: the wizard's protocol engine from a terminal.
+#include "app/GlobalVar.h"
+#include "app/utility.h"
+#include "protocol/CIPHelp.h"
+#include "protocol/UFormUDP.h"
+#include "tools/cli/CliChecks.h"
+#include "tools/cli/CliFormat.h"
+#include "tools/cli/CliSession.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+enum Exit : int { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
+
+const char Usage[]
+    = "usage: qrx-cli COMMAND [OPTIONS]\n"
+      "  discover [--interface IF] [--json] [--timeout MS] [--verbose]\n"
+      "  show --device MAC [--password PW] [--json]\n"
+      "  set-ip --device MAC [--password PW] dhcp\n"
+      "  set-ip --device MAC [--password PW] static IP MASK [GATEWAY]\n"
+      "  set-wireless --device MAC [--password PW] SSID none\n"
+      "  set-wireless --device MAC [--password PW] SSID wep KEY [--auth open|shared|auto]\n"
+      "  set-wireless --device MAC [--password PW] SSID wpa KEY [--mode wpa|wpa2|auto]\n"
+      "  wps --device MAC [--password PW] pbc|pin PIN\n"
+      "Every command takes --interface IF, --timeout MS (discovery, 4000), --verbose, --json;\n"
+      "the device commands also --request-timeout MS (set and WPS requests; default: 32 s to\n"
+      "35 s for IP, 90 s for wireless, 10 s for WPS) and --settle MS (the pause before the\n"
+      "configuration is read back; default 3 s after a setting, 10 s or 25 s after WPS).\n"
+      "Without --password the password is asked on the terminal.\n";
+
+struct Args {
+    QString command;
+    QStringList positional;
+    QMap<QString, QString> values;
+    QSet<QString> flags;
+};
+
+int Fail(const QString &line, int code = ExitFailed)
+{
+    if (!line.isEmpty())
+        std::fprintf(stderr, "qrx-cli: %s\n", line.toLocal8Bit().constData());
+    return code;
+}
+
+void Print(const QString &line)
+{
+    std::printf("%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+void PrintLines(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        Print(line);
+}
+
+void PrintJson(const QJsonDocument &doc)
+{
+    std::printf("%s", doc.toJson(QJsonDocument::Indented).constData());
+    std::fflush(stdout);
+}
+
+bool ParseArgs(const QStringList &argv, Args &args, QString &error)
+{
+    static const QSet<QString> flagNames {QStringLiteral("--verbose"), QStringLiteral("--json")};
+    static const QSet<QString> valueNames {
+        QStringLiteral("--interface"),
+        QStringLiteral("--timeout"),
+        QStringLiteral("--device"),
+        QStringLiteral("--password"),
+        QStringLiteral("--auth"),
+        QStringLiteral("--mode"),
+        QStringLiteral("--request-timeout"),
+        QStringLiteral("--settle"),
+    };
+    if (argv.isEmpty()) {
+        error = QStringLiteral("no command");
+        return false;
+    }
+    args.command = argv[0];
+    for (int i = 1; i < argv.size(); ++i) {
+        QString name = argv[i];
+        if (!name.startsWith(QStringLiteral("--"))) {
+            args.positional << name;
+            continue;
+        }
+        if (name == QStringLiteral("--")) {
+            args.positional << argv.mid(i + 1);
+            break;
+        }
+        QString value;
+        const bool inlineValue = name.contains(u'=');
+        if (inlineValue) {
+            value = name.mid(name.indexOf(u'=') + 1);
+            name = name.left(name.indexOf(u'='));
+        }
+        if (flagNames.contains(name) && !inlineValue) {
+            args.flags << name;
+        } else if (valueNames.contains(name)) {
+            if (!inlineValue) {
+                if (i + 1 >= argv.size()) {
+                    error = QStringLiteral("%1 needs a value").arg(name);
+                    return false;
+                }
+                value = argv[++i];
+            }
+            args.values[name] = value;
+        } else {
+            error = QStringLiteral("unknown option %1").arg(argv[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParseMs(const Args &args, const QString &name, int &out, QString &error)
+{
+    if (!args.values.contains(name))
+        return true;
+    bool ok = false;
+    const int v = args.values[name].toInt(&ok);
+    if (!ok || v < 0 || v > 3600000) {
+        error = QStringLiteral("%1 takes milliseconds from 0 to 3600000").arg(name);
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool ParseMacText(const QString &text, MacAddr &mac)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9A-Fa-f]{2}([:-][0-9A-Fa-f]{2}){5}$"));
+    if (!form.match(text).hasMatch())
+        return false;
+    for (int i = 0; i < 6; ++i)
+        mac[size_t(i)] = static_cast<uint8_t>(text.mid(i * 3, 2).toUInt(nullptr, 16));
+    return true;
+}
+
+// Reads a line from the terminal without echo; false when there is no terminal.
+bool AskPassword(const QString &prompt, QString &password)
+{
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    termios saved {};
+    if (tcgetattr(fd, &saved) != 0) {
+        ::close(fd);
+        return false;
+    }
+    termios quiet = saved;
+    quiet.c_lflag &= ~tcflag_t(ECHO);
+    tcsetattr(fd, TCSAFLUSH, &quiet);
+    const QByteArray p = prompt.toLocal8Bit();
+    [[maybe_unused]] ssize_t w = ::write(fd, p.constData(), size_t(p.size()));
+    QByteArray line;
+    char c = 0;
+    bool gotLine = false;
+    while (::read(fd, &c, 1) == 1) {
+        if (c == '\n' || c == '\r') {
+            gotLine = true;
+            break;
+        }
+        line.append(c);
+    }
+    tcsetattr(fd, TCSAFLUSH, &saved);
+    w = ::write(fd, "\n", 1);
+    ::close(fd);
+    if (!gotLine && line.isEmpty())
+        return false;
+    password = QString::fromLocal8Bit(line);
+    return true;
+}
+
+// What each command needs, checked before anything goes on the wire.
+struct Plan {
+    MacAddr device {};
+    // set-ip
+    bool dhcp = false;
+    StaticIpResult ip;
+    // set-wireless
+    QByteArray ssid;
+    int32_t security = 0;
+    int32_t auth = 2;
+    int32_t wepKeyLen = 0;
+    int32_t wpaMode = 2;
+    QByteArray key;
+    // wps
+    bool pbc = true;
+    uint32_t pin = 0;
+};
+
+int CheckPositional(const Args &args, int min, int max)
+{
+    const int n = int(args.positional.size());
+    if (n < min || n > max)
+        return Fail(
+            QStringLiteral("wrong arguments for %1\n%2").arg(args.command, QLatin1String(Usage)),
+            ExitUsage);
+    return ExitOk;
+}
+
+int PlanCommand(const Args &args, Plan &plan)
+{
+    const QString &cmd = args.command;
+    if (!args.values.contains(QStringLiteral("--device")))
+        return Fail(QStringLiteral("%1 needs --device MAC (see qrx-cli discover)").arg(cmd),
+                    ExitUsage);
+    if (!ParseMacText(args.values[QStringLiteral("--device")], plan.device))
+        return Fail(QStringLiteral("--device takes a MAC address like 00:AA:BB:CC:DD:01"),
+                    ExitUsage);
+    for (const QString &only : {QStringLiteral("--auth"), QStringLiteral("--mode")}) {
+        if (args.values.contains(only) && cmd != QStringLiteral("set-wireless"))
+            return Fail(QStringLiteral("%1 belongs to set-wireless").arg(only), ExitUsage);
+    }
+    const QStringList &pos = args.positional;
+
+    if (cmd == QStringLiteral("show"))
+        return CheckPositional(args, 0, 0);
+
+    if (cmd == QStringLiteral("set-ip")) {
+        if (int rc = CheckPositional(args, 1, 4))
+            return rc;
+        if (pos[0] == QStringLiteral("dhcp")) {
+            plan.dhcp = true;
+            return CheckPositional(args, 1, 1);
+        }
+        if (pos[0] != QStringLiteral("static") || pos.size() < 3)
+            return Fail(QStringLiteral("set-ip takes dhcp, or static IP MASK [GATEWAY]"),
+                        ExitUsage);
+        plan.ip = CheckStaticIp({pos[1], pos[2], pos.size() > 3 ? pos[3] : QString()});
+        if (!plan.ip.errorKey.isEmpty())
+            return Fail(MessageText(plan.ip.errorKey), ExitUsage);
+        if (plan.ip.adjusted)
+            std::fprintf(stderr, "qrx-cli: note: the address %s is sent as %s\n",
+                         pos[1].toLocal8Bit().constData(),
+                         plan.ip.ipText.toLocal8Bit().constData());
+        return ExitOk;
+    }
+
+    if (cmd == QStringLiteral("set-wireless")) {
+        if (int rc = CheckPositional(args, 2, 3))
+            return rc;
+        plan.ssid = pos[0].toUtf8();
+        if (plan.ssid.isEmpty())
+            return Fail(MessageText(QStringLiteral("ER_Empty_SSID")), ExitUsage);
+        if (plan.ssid.size() > 32)
+            return Fail(QStringLiteral("The SSID has at most 32 characters."), ExitUsage);
+        const QString security = pos[1].toLower();
+        if (security == QStringLiteral("none")) {
+            plan.security = 0;
+            if (pos.size() != 2)
+                return Fail(QStringLiteral("security none takes no key"), ExitUsage);
+        } else if (security == QStringLiteral("wep") || security == QStringLiteral("wpa")) {
+            if (pos.size() != 3)
+                return Fail(QStringLiteral("security %1 needs a KEY").arg(security), ExitUsage);
+            plan.key = pos[2].toUtf8();
+            if (security == QStringLiteral("wep")) {
+                plan.security = 1;
+                const QString error = CheckWepKey(plan.key, plan.wepKeyLen);
+                if (!error.isEmpty())
+                    return Fail(MessageText(error)
+                                    + QStringLiteral(" (5 or 13 characters, or 10 or 26 "
+                                                     "hexadecimal digits)"),
+                                ExitUsage);
+            } else {
+                plan.security = 2;
+                const QString error = CheckWpaKey(plan.key);
+                if (!error.isEmpty())
+                    return Fail(MessageText(error), ExitUsage);
+            }
+        } else {
+            return Fail(QStringLiteral("security is none, wep or wpa"), ExitUsage);
+        }
+        const QMap<QString, int> auths {{QStringLiteral("open"), 0},
+                                        {QStringLiteral("shared"), 1},
+                                        {QStringLiteral("auto"), 2}};
+        const QMap<QString, int> modes {
+            {QStringLiteral("wpa"), 0}, {QStringLiteral("wpa2"), 1}, {QStringLiteral("auto"), 2}};
+        if (args.values.contains(QStringLiteral("--auth"))) {
+            const QString a = args.values[QStringLiteral("--auth")].toLower();
+            if (plan.security != 1 || !auths.contains(a))
+                return Fail(QStringLiteral("--auth open|shared|auto goes with wep"), ExitUsage);
+            plan.auth = auths[a];
+        }
+        if (args.values.contains(QStringLiteral("--mode"))) {
+            const QString m = args.values[QStringLiteral("--mode")].toLower();
+            if (plan.security != 2 || !modes.contains(m))
+                return Fail(QStringLiteral("--mode wpa|wpa2|auto goes with wpa"), ExitUsage);
+            plan.wpaMode = modes[m];
+        }
+        return ExitOk;
+    }
+
+    if (cmd == QStringLiteral("wps")) {
+        if (int rc = CheckPositional(args, 1, 2))
+            return rc;
+        if (pos[0] == QStringLiteral("pbc"))
+            return CheckPositional(args, 1, 1);
+        if (pos[0] != QStringLiteral("pin") || pos.size() != 2)
+            return Fail(QStringLiteral("wps takes pbc, or pin PIN"), ExitUsage);
+        if (!IsValidWpsPin(pos[1]))
+            return Fail(MessageText(QStringLiteral("ER_PIN_Code")), ExitUsage);
+        plan.pbc = false;
+        plan.pin = pos[1].toUInt();
+        return ExitOk;
+    }
+    return Fail(QStringLiteral("unknown command %1\n%2").arg(cmd, QLatin1String(Usage)), ExitUsage);
+}
+
+void PrintConfig(const Args &args, const CCliSession &session, bool lan, bool wireless)
+{
+    const DeviceEntry &d = GlobalVar.selectedDevice;
+    const DeviceConfig &c = GlobalVar.currentConfig;
+    if (args.flags.contains(QStringLiteral("--json"))) {
+        QJsonObject o = DeviceJson(d, session.InterfaceOf(d.localIp));
+        if (lan)
+            o.insert(QStringLiteral("lan"), LanJson(c.lan));
+        if (wireless)
+            o.insert(QStringLiteral("wireless"), WirelessJson(c.wl));
+        PrintJson(QJsonDocument(o));
+        return;
+    }
+    Print(QStringLiteral("%1 %2 at %3")
+              .arg(QString::fromLatin1(d.name, qsizetype(strnlen(d.name, sizeof d.name))),
+                   MacToText(d.mac), DottedText(d.deviceIp)));
+    if (lan)
+        PrintLines(LanLines(c.lan));
+    if (wireless)
+        PrintLines(WirelessLines(c.wl));
+}
+
+int RunDiscover(const Args &args, CCliSession &session)
+{
+    std::vector<DeviceEntry> found;
+    QString error;
+    const bool ok = session.Discover(found, error);
+    if (args.flags.contains(QStringLiteral("--verbose")))
+        for (const QString &line : session.AdapterReport())
+            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    if (!ok)
+        return Fail(error);
+    QStringList adapters;
+    for (const DeviceEntry &e : found)
+        adapters << session.InterfaceOf(e.localIp);
+    if (args.flags.contains(QStringLiteral("--json"))) {
+        QJsonArray list;
+        for (size_t i = 0; i < found.size(); ++i)
+            list.append(DeviceJson(found[i], adapters[qsizetype(i)]));
+        PrintJson(QJsonDocument(list));
+    } else if (!found.empty()) {
+        PrintLines(DeviceTable(found, adapters));
+    }
+    if (found.empty())
+        return Fail(QStringLiteral("no access point answered"));
+    return ExitOk;
+}
+
+int RunDeviceCommand(const Args &args, const Plan &plan, CCliSession &session)
+{
+    QString error;
+    if (!session.SelectDevice(plan.device, error) || !session.LoginAndRead(error))
+        return Fail(error);
+    const QString &cmd = args.command;
+    DeviceConfig &pending = GlobalVar.pendingConfig;
+    const DeviceConfig &current = GlobalVar.currentConfig;
+
+    if (cmd == QStringLiteral("show")) {
+        PrintConfig(args, session, true, true);
+        return ExitOk;
+    }
+
+    if (cmd == QStringLiteral("set-ip")) {
+        pending.lan = current.lan;
+        if (plan.dhcp) {
+            if (current.lan.ipMode != 0) {
+                Print(
+                    QStringLiteral("The device already takes its address by DHCP; nothing sent."));
+                return ExitOk;
+            }
+            pending.lan.ipMode = 1;
+        } else {
+            const QString same
+                = CheckNotLocalAddress(plan.ip.ipText, session.Engine().LastLocalIp());
+            if (!same.isEmpty())
+                return Fail(MessageText(same), ExitUsage);
+            pending.lan.ipMode = 0;
+            pending.lan.lanIp = plan.ip.ip;
+            pending.lan.lanNetmask = plan.ip.mask;
+            pending.lan.lanGateway = plan.ip.gateway;
+            pending.lan.dns1 = pending.lan.dns2 = 0;
+            if (pending.lan == current.lan) {
+                Print(QStringLiteral("The device already has these settings; nothing sent."));
+                return ExitOk;
+            }
+        }
+        if (!session.SetIp(error))
+            return Fail(error);
+        PrintConfig(args, session, true, false);
+        return ExitOk;
+    }
+
+    if (cmd == QStringLiteral("set-wireless")) {
+        WlConfig &wl = pending.wl;
+        wl = current.wl;
+        std::memset(wl.ssid, 0, sizeof wl.ssid);
+        std::memcpy(wl.ssid, plan.ssid.constData(), size_t(plan.ssid.size()));
+        wl.stdChannel = 0;
+        wl.extChannel = 0;
+        wl.securityMode = plan.security;
+        if (plan.security == 0) {
+            // As the security page leaves it for "None": no key of either kind.
+            wl.authMode = 0;
+            wl.wepKeyLen = 0;
+            wl.wepKeyIndex = 1;
+            std::memset(wl.wepKey, 0, sizeof wl.wepKey);
+            wl.wpaMode = 2;
+            wl.wpaCipher = 2;
+            std::memset(wl.wpaPsk, 0, sizeof wl.wpaPsk);
+        } else if (plan.security == 1) {
+            wl.wepKeyLen = plan.wepKeyLen;
+            wl.authMode = plan.auth;
+            std::memset(wl.wepKey, 0, sizeof wl.wepKey);
+            std::memcpy(wl.wepKey, plan.key.constData(), size_t(plan.key.size()));
+        } else {
+            wl.wpaMode = plan.wpaMode;
+            wl.wpaCipher = plan.wpaMode; // the cipher follows the mode
+            std::memset(wl.wpaPsk, 0, sizeof wl.wpaPsk);
+            std::memcpy(wl.wpaPsk, plan.key.constData(), size_t(plan.key.size()));
+        }
+        if (!session.SetWireless(error))
+            return Fail(error);
+        PrintConfig(args, session, false, true);
+        return ExitOk;
+    }
+
+    // wps
+    pending.wl.enrolleePin = plan.pin;
+    const bool ok = session.RunWps(
+        plan.pbc,
+        [](uint32_t status) {
+            Print(QStringLiteral("WPS status %1: %2").arg(status).arg(WpsStatusText(status)));
+        },
+        error);
+    if (!ok)
+        return Fail(error);
+    Print(QStringLiteral("WPS completed."));
+    return ExitOk;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList argList = app.arguments();
+    argList.removeFirst();
+    if (argList.isEmpty() || argList[0] == QStringLiteral("--help")
+        || argList[0] == QStringLiteral("help") || argList[0] == QStringLiteral("-h")) {
+        std::fputs(Usage, argList.isEmpty() ? stderr : stdout);
+        return argList.isEmpty() ? ExitUsage : ExitOk;
+    }
+
+    Args args;
+    QString error;
+    if (!ParseArgs(argList, args, error))
+        return Fail(error + u'\n' + QLatin1String(Usage), ExitUsage);
+
+    CCliSession::Options options;
+    options.verbose = args.flags.contains(QStringLiteral("--verbose"));
+    if (!ParseMs(args, QStringLiteral("--timeout"), options.discoverTimeout, error)
+        || !ParseMs(args, QStringLiteral("--request-timeout"), options.requestTimeout, error)
+        || !ParseMs(args, QStringLiteral("--settle"), options.settleMs, error))
+        return Fail(error, ExitUsage);
+    if (options.discoverTimeout == 0)
+        return Fail(QStringLiteral("--timeout must be above 0"), ExitUsage);
+
+    GlobalVar.Load();
+    const bool discover = args.command == QStringLiteral("discover");
+    Plan plan;
+    if (discover) {
+        if (int rc = CheckPositional(args, 0, 0))
+            return rc;
+        for (const QString &no : {QStringLiteral("--device"), QStringLiteral("--password"),
+                                  QStringLiteral("--auth"), QStringLiteral("--mode")}) {
+            if (args.values.contains(no))
+                return Fail(QStringLiteral("discover takes no %1").arg(no), ExitUsage);
+        }
+    } else {
+        if (int rc = PlanCommand(args, plan))
+            return rc;
+        QString password;
+        if (args.values.contains(QStringLiteral("--password"))) {
+            password = args.values[QStringLiteral("--password")];
+        } else if (!AskPassword(QStringLiteral("Password for %1: ").arg(MacToText(plan.device)),
+                                password)) {
+            return Fail(QStringLiteral("no password: give --password PW (no terminal to ask on)"),
+                        ExitUsage);
+        }
+        if (password.size() > 32)
+            return Fail(QStringLiteral("the password has at most 32 characters"), ExitUsage);
+        GlobalVar.password = password;
+    }
+
+    if (args.values.contains(QStringLiteral("--interface"))) {
+        const QString name = args.values[QStringLiteral("--interface")];
+        std::vector<AdapterInfo> chosen;
+        for (const AdapterInfo &a : CIPHelp::SystemAdapters()) {
+            if (a.name == name)
+                chosen.push_back(a);
+        }
+        if (chosen.empty())
+            return Fail(QStringLiteral("no usable adapter named %1 (up, broadcast, not loopback)")
+                            .arg(name));
+        CIPHelp::SetAdapterSource([chosen] { return chosen; });
+    }
+
+    CCliSession session(options);
+    return discover ? RunDiscover(args, session) : RunDeviceCommand(args, plan, session);
+}
