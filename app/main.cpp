@@ -1,0 +1,135 @@
+// qrx-setup: the setup wizard of the QRX-502WB. Loads the settings, refuses a second copy,
+// creates the skin holder, the launcher, the wizard window and the protocol engine in this
+// order, and runs until the launcher closes. The exit code is always 0.
+
+#include "app/Debug.h"
+#include "app/Fonts_ui.h"
+#include "app/GlobalVar.h"
+#include "app/InstanceLock.h"
+#include "app/Platform_ui.h"
+#include "wizard/UFormAutorun.h"
+#include "wizard/UFormMain.h"
+#include "wizard/UFormRes.h"
+#if __has_include("protocol/UFormUDP.h")
+#include "protocol/UFormUDP.h"
+#define QRX_HAVE_ENGINE 1
+#endif
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Ends every event loop when an exception escapes an event handler, keeping its text for the
+// exception box that main shows once the loop has returned.
+class TApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &e) {
+            Escaped(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            Escaped(QString());
+        }
+        return false;
+    }
+
+    std::optional<QString> escaped;
+
+private:
+    void Escaped(const QString &text)
+    {
+        if (!escaped)
+            escaped = text;
+        QCoreApplication::exit(0);
+    }
+};
+
+void ShowException(const QString &text)
+{
+    QMessageBox::critical(nullptr, GlobalVar.AppTitle, text);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // 1. Settings.
+    if (!GlobalVar.Load())
+        return 0;
+
+    // 2. One copy per mutex name.
+    CInstanceLock mutex;
+    switch (mutex.Acquire(GlobalVar.MutexName)) {
+    case CInstanceLock::CreateFailed:
+        DebugPrint("FAIL CreateMutex()");
+        return 0;
+    case CInstanceLock::AlreadyRunning:
+        DebugPrint("FAIL another instance is running");
+        return 0;
+    case CInstanceLock::Acquired:
+        break;
+    }
+
+    // 3. The toolkit and the application title.
+    TApplication app(argc, argv);
+    // The launcher alone decides when the program ends (a message box closing while the
+    // launcher is hidden must not end it).
+    QApplication::setQuitOnLastWindowClosed(false);
+    std::unique_ptr<TFormRes> skins;
+    std::unique_ptr<TFormAutorun> autorun;
+    std::unique_ptr<TFormMain> wizard;
+#ifdef QRX_HAVE_ENGINE
+    std::unique_ptr<TFormUDP> engine;
+#endif
+    try {
+        QApplication::setApplicationName(GlobalVar.AppTitle);
+        QApplication::setApplicationDisplayName(GlobalVar.AppTitle);
+        RegisterProductFonts();
+        InstallDesktopPlatform();
+
+        // 4. The skin holder, before every window that takes its pictures.
+        skins = std::make_unique<TFormRes>();
+        FormRes = skins.get();
+
+        // 5. The launcher (the main window), the wizard window, the protocol engine.
+        autorun = std::make_unique<TFormAutorun>();
+        QObject::connect(autorun.get(), &TFormAutorun::Closed, &app,
+                         [] { QCoreApplication::exit(0); });
+        wizard = std::make_unique<TFormMain>();
+#ifdef QRX_HAVE_ENGINE
+        engine = std::make_unique<TFormUDP>();
+#endif
+        DebugPrint("main() started");
+        autorun->show();
+
+        // 6. The message loop, until the launcher closes.
+        QApplication::exec();
+        if (app.escaped)
+            ShowException(*app.escaped);
+    } catch (const std::exception &e) {
+        ShowException(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ShowException(QString());
+    }
+
+    // 8. The skin holder; 9. the mutex; then the windows go in reverse order of creation.
+    FormRes = nullptr;
+    skins.reset();
+    mutex.Release();
+#ifdef QRX_HAVE_ENGINE
+    engine.reset();
+#endif
+    wizard.reset();
+    autorun.reset();
+    DebugPrint("main() ended");
+    return 0;
+}

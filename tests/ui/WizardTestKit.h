@@ -1,0 +1,115 @@
+#pragma once
+
+// Shared by the wizard's widget tests (header only, so that it is not linked into the other
+// widget tests): fake dialogs and shell, a temporary disc folder with an INI file, and the
+// skin holder.
+
+#include "app/Fonts_ui.h"
+#include "app/GlobalVar.h"
+#include "app/Messages.h"
+#include "app/Platform.h"
+#include "wizard/UFormRes.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace wiztest {
+
+// Answers message boxes from a queue (IDNO when it runs dry) and records what was shown.
+class FakeDialogs : public IDialogs {
+public:
+    struct Shown {
+        QString text;
+        QString caption;
+        MsgKind kind;
+    };
+    int MessageBox(const QString &text, const QString &caption, MsgKind kind) override
+    {
+        shown.append({text, caption, kind});
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        return kind == MsgKind::Question ? IDNO : IDOK;
+    }
+    QString SaveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    bool PrintLines(const QString &, const QStringList &) override { return false; }
+
+    QList<int> answers;
+    QList<Shown> shown;
+};
+
+// Records every shell call; results are set by the test.
+class FakeShell : public IShell {
+public:
+    int Execute(const QString &verb, const QString &target) override
+    {
+        executed.append(verb + QLatin1Char(' ') + target);
+        return executeResult;
+    }
+    int FindExecutable(const QString &document) override
+    {
+        lookedUp.append(document);
+        return findResult;
+    }
+    bool FindWindowByTitle(const QString &title) override
+    {
+        titles.append(title);
+        return windowFound;
+    }
+
+    int executeResult = SE_OK;
+    int findResult = SE_OK;
+    bool windowFound = false;
+    QStringList executed;
+    QStringList lookedUp;
+    QStringList titles;
+};
+
+// A disc folder of its own: the INI file beside a program path that does not need to exist.
+class TempDisc {
+public:
+    TempDisc() { QDir().mkpath(dir.path()); }
+
+    QString Path(const QString &name) const { return dir.filePath(name); }
+    QString ProgramPath() const { return Path(QStringLiteral("qrx-setup")); }
+    void Write(const QString &name, const QByteArray &content) const
+    {
+        QFile file(Path(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+    }
+    // Writes the INI file and loads the settings from it.
+    void Load(const QByteArray &ini) const
+    {
+        Write(QStringLiteral("qrx-setup.ini"), ini);
+        GlobalVar.Load(ProgramPath());
+    }
+
+private:
+    QTemporaryDir dir;
+};
+
+// The skin holder with the built-in pictures, once per test program.
+inline void EnsureSkins()
+{
+    RegisterProductFonts();
+    static std::unique_ptr<TFormRes> holder;
+    if (!FormRes) {
+        holder = std::make_unique<TFormRes>(TFormRes::BuiltInOnly {});
+        FormRes = holder.get();
+    }
+}
+
+// A short licence in the rich-text format.
+inline QByteArray SampleRtf()
+{
+    return QByteArrayLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}\\f0\\fs16 "
+                             "{\\b LICENSE AGREEMENT}\\par Read this \\i carefully\\i0 .\\par}");
+}
+
+} // namespace wiztest

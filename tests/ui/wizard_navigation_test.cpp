@@ -1,0 +1,461 @@
+// The wizard window's page order: every row of the next and back tables, driven by clicking
+// the real buttons of the current page, and the exit question.
+
+#include "WizardTestKit.h"
+
+#include "controls/UTrifaceBtn.h"
+#include "wizard/UFormAutorun.h"
+#include "wizard/UFormMain.h"
+#include "wizard/UFrameDevIPCfg.h"
+#include "wizard/UFrameDevList.h"
+#include "wizard/UFrameLicense.h"
+#include "wizard/UFramePassword.h"
+#include "wizard/UFrameSetWlMethod.h"
+#include "wizard/UFrameSetupMethod.h"
+#include "wizard/UFrameSuccess.h"
+#include "wizard/UFrameTutorial.h"
+#include "wizard/UFrameTutorial2.h"
+#include "wizard/UFrameWPSMethod.h"
+#include "wizard/UFrameWelcome.h"
+#include "wizard/UFrameWlProfile.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace wiztest;
+
+class WizardNavigationTest : public QObject {
+    Q_OBJECT
+
+private:
+    TFrameBase *Page(const QString &name) const
+    {
+        return wizard->findChild<TFrameBase *>(name, Qt::FindDirectChildrenOnly);
+    }
+    QString Current() const
+    {
+        return wizard->CurPage ? wizard->CurPage->objectName() : QStringLiteral("(none)");
+    }
+    // Puts the wizard on a page as a forward move would.
+    void Place(const QString &name)
+    {
+        if (Current() == name)
+            return;
+        wizard->FrameLicense1->ChkAccept->setChecked(true);
+        QVERIFY(wizard->ShowPage(Page(name), DIR_FORWARD, 0));
+        QCOMPARE(Current(), name);
+    }
+    void Click(const QString &button)
+    {
+        auto *b = wizard->CurPage->findChild<QAbstractButton *>(button);
+        QVERIFY2(b, qPrintable(button));
+        QVERIFY2(b->isVisible() && b->isEnabled(), qPrintable(button));
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+    }
+    // Radio buttons are clicked on their indicator.
+    static void ClickRadio(QRadioButton *radio)
+    {
+        QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(6, radio->height() / 2));
+        QVERIFY(radio->isChecked());
+    }
+
+    FakeDialogs dialogs;
+    TempDisc disc;
+    std::unique_ptr<TFormAutorun> launcher;
+    std::unique_ptr<TFormMain> wizard;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        EnsureSkins();
+        SetDialogs(&dialogs);
+        disc.Write(QStringLiteral("license.rtf"), SampleRtf());
+    }
+    void cleanupTestCase() { SetDialogs(nullptr); }
+
+    void init()
+    {
+        disc.Load("[Product]\nLicense=license.rtf\n");
+        dialogs.answers.clear();
+        dialogs.shown.clear();
+        GlobalVar.SetupChoice = 0;
+        GlobalVar.WirelessMethod = 0;
+        GlobalVar.currentConfig = DeviceConfig();
+        GlobalVar.pendingConfig = DeviceConfig();
+        launcher = std::make_unique<TFormAutorun>();
+        wizard = std::make_unique<TFormMain>();
+        wizard->show();
+        QVERIFY(QTest::qWaitForWindowExposed(wizard.get()));
+        // The command queued at creation enters the licence page.
+        QTRY_COMPARE(Current(), QStringLiteral("FrameLicense1"));
+    }
+    void cleanup()
+    {
+        wizard.reset();
+        launcher.reset();
+    }
+
+    void pagesInOwnershipOrder()
+    {
+        QStringList names;
+        for (TFrameBase *page : wizard->Pages()) {
+            names << page->objectName();
+            const int height = page == wizard->FrameTutorial21 ? 324 : 323;
+            QCOMPARE(page->geometry(), QRect(0, 104, 600, height));
+            QCOMPARE(page->isVisible(), page == wizard->CurPage);
+        }
+        QCOMPARE(names,
+                 QStringList({"FrameWelcome1", "FrameLicense1", "FrameTutorial1", "FrameDevList1",
+                              "FramePassword1", "FrameSetupMethod1", "FrameDevIPCfg1",
+                              "FrameSetWlMethod1", "FrameWPSMethod1", "FrameSuccess1",
+                              "FrameWlProfile1", "FrameTutorial21"}));
+        QCOMPARE(wizard->size(), QSize(600, 450));
+        QVERIFY(wizard->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(wizard->font().pointSize(), 8);
+        QCOMPARE(wizard->font().family(), ProductFontFamily());
+    }
+
+    void nextTable_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("prep");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("welcome") << "FrameWelcome1"
+                                 << ""
+                                 << "BtnStart"
+                                 << "FrameLicense1";
+        QTest::newRow("licence") << "FrameLicense1"
+                                 << "accept"
+                                 << "BtnNext"
+                                 << "FrameTutorial1";
+        QTest::newRow("tutorial") << "FrameTutorial1"
+                                  << ""
+                                  << "BtnNext"
+                                  << "FrameTutorial21";
+        QTest::newRow("tutorial2") << "FrameTutorial21"
+                                   << ""
+                                   << "BtnNext"
+                                   << "FrameDevList1";
+        QTest::newRow("devlist") << "FrameDevList1"
+                                 << ""
+                                 << "BtnCfg"
+                                 << "FramePassword1";
+        QTest::newRow("password") << "FramePassword1"
+                                  << ""
+                                  << "BtnLogin"
+                                  << "FrameSetupMethod1";
+        QTest::newRow("setup static") << "FrameSetupMethod1"
+                                      << "static"
+                                      << "BtnNext"
+                                      << "FrameDevIPCfg1";
+        QTest::newRow("setup dhcp") << "FrameSetupMethod1"
+                                    << "dhcp"
+                                    << "BtnNext"
+                                    << "FrameSetWlMethod1";
+        QTest::newRow("setup advanced") << "FrameSetupMethod1"
+                                        << "advance"
+                                        << "BtnNext"
+                                        << "FrameSetupMethod1";
+        QTest::newRow("ipcfg") << "FrameDevIPCfg1"
+                               << ""
+                               << "BtnNext"
+                               << "FrameSetWlMethod1";
+        QTest::newRow("wlmethod wps") << "FrameSetWlMethod1"
+                                      << "wps"
+                                      << "BtnNext"
+                                      << "FrameWPSMethod1";
+        QTest::newRow("wlmethod manual") << "FrameSetWlMethod1"
+                                         << "manual"
+                                         << "BtnNext"
+                                         << "FrameWlProfile1";
+        QTest::newRow("profile done") << "FrameWlProfile1"
+                                      << ""
+                                      << "BtnNext"
+                                      << "FrameSuccess1";
+        QTest::newRow("wps") << "FrameWPSMethod1"
+                             << ""
+                             << "BtnNext"
+                             << "FrameSuccess1";
+        QTest::newRow("success") << "FrameSuccess1"
+                                 << "shownext"
+                                 << "BtnNext"
+                                 << "FrameSetupMethod1";
+    }
+    void nextTable()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, prep);
+        QFETCH(QString, button);
+        QFETCH(QString, to);
+        // A configuration read from the device, and a pending one that differs from it.
+        GlobalVar.currentConfig.lan.lanIp = 0xC0A80102;
+        GlobalVar.currentConfig.wl.securityMode = 2;
+        GlobalVar.pendingConfig.lan.lanIp = 0x0A000001;
+        Place(from);
+        // The licence was accepted on the way here; a fresh run asks again.
+        GlobalVar.LicenseAccepted = false;
+        if (prep == "accept") {
+            wizard->FrameLicense1->ChkAccept->setChecked(false);
+            QTest::mouseClick(wizard->FrameLicense1->ChkAccept, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(6, 8));
+            QVERIFY(wizard->FrameLicense1->ChkAccept->isChecked());
+        } else if (prep == "static") {
+            ClickRadio(wizard->FrameSetupMethod1->RBtnSetIP);
+        } else if (prep == "dhcp") {
+            ClickRadio(wizard->FrameSetupMethod1->RBtnSetIPDHCP);
+        } else if (prep == "advance") {
+            wizard->FrameSetupMethod1->RBtnSetAdvance->setVisible(true);
+            ClickRadio(wizard->FrameSetupMethod1->RBtnSetAdvance);
+        } else if (prep == "wps") {
+            ClickRadio(wizard->FrameSetWlMethod1->RBtnWPS);
+        } else if (prep == "manual") {
+            ClickRadio(wizard->FrameSetWlMethod1->RBtnWPS);
+            ClickRadio(wizard->FrameSetWlMethod1->RBtnManual);
+        } else if (prep == "shownext") {
+            wizard->FrameSuccess1->BtnNext->setVisible(true);
+        }
+        Click(button);
+        if (from == to) {
+            // No move: let every queued command run, then the page must still be current.
+            QTest::qWait(50);
+            QCOMPARE(Current(), to);
+            QCOMPARE(GlobalVar.SetupChoice, 2);
+            return;
+        }
+        QTRY_COMPARE(Current(), to);
+        QVERIFY(wizard->CurPage->isVisible());
+        QCOMPARE(Page(from)->isVisible(), false);
+        QCOMPARE(wizard->CurPage->PrevPage, Page(from));
+        if (from == "FrameSetupMethod1" && to == "FrameSetWlMethod1") {
+            // The dynamic option skips the IP page and starts the wireless pages afresh.
+            QCOMPARE(GlobalVar.SetupChoice, 1);
+            QVERIFY(GlobalVar.pendingConfig == GlobalVar.currentConfig);
+        }
+        if (from == "FrameDevIPCfg1") {
+            QCOMPARE(GlobalVar.SetupChoice, 1);
+            QVERIFY(GlobalVar.pendingConfig == GlobalVar.currentConfig);
+        }
+        if (from == "FrameSetWlMethod1")
+            QCOMPARE(GlobalVar.WirelessMethod, prep == "wps" ? 0 : 1);
+        if (from == "FrameLicense1")
+            QVERIFY(GlobalVar.LicenseAccepted);
+    }
+
+    // SetupChoice 1 on the setup method page leads to the wireless method page without a copy;
+    // branch values outside the tables leave the wizard where it is.
+    void nextBranchValues()
+    {
+        GlobalVar.currentConfig.lan.lanIp = 0xC0A80102;
+        GlobalVar.pendingConfig.lan.lanIp = 0x0A000001;
+        Place("FrameSetupMethod1");
+        GlobalVar.SetupChoice = 1;
+        PostMessage(MainWindow(), UM_WIZARD_CMD, WIZ_NEXT, 0);
+        QTRY_COMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
+        QCOMPARE(GlobalVar.pendingConfig.lan.lanIp, 0x0A000001u);
+
+        GlobalVar.WirelessMethod = 7;
+        PostMessage(MainWindow(), UM_WIZARD_CMD, WIZ_NEXT, 0);
+        PostMessage(MainWindow(), UM_WIZARD_CMD, 9, 0); // not a command
+        QTest::qWait(50);
+        QCOMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
+
+        Place("FrameSetupMethod1");
+        GlobalVar.SetupChoice = -1;
+        wizard->GoNext(0);
+        QCOMPARE(Current(), QStringLiteral("FrameSetupMethod1"));
+    }
+
+    void backTable_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("prep");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("tutorial2") << "FrameTutorial21"
+                                   << ""
+                                   << "FrameTutorial1";
+        QTest::newRow("devlist") << "FrameDevList1"
+                                 << ""
+                                 << "FrameTutorial21";
+        QTest::newRow("password") << "FramePassword1"
+                                  << ""
+                                  << "FrameDevList1";
+        QTest::newRow("setup") << "FrameSetupMethod1"
+                               << ""
+                               << "FrameDevList1";
+        QTest::newRow("ipcfg") << "FrameDevIPCfg1"
+                               << ""
+                               << "FrameSetupMethod1";
+        QTest::newRow("wlmethod static") << "FrameSetWlMethod1"
+                                         << "static"
+                                         << "FrameDevIPCfg1";
+        QTest::newRow("wlmethod dhcp") << "FrameSetWlMethod1"
+                                       << "dhcp"
+                                       << "FrameSetupMethod1";
+        QTest::newRow("profile") << "FrameWlProfile1"
+                                 << ""
+                                 << "FrameSetWlMethod1";
+        QTest::newRow("wps") << "FrameWPSMethod1"
+                             << ""
+                             << "FrameSetWlMethod1";
+        QTest::newRow("success") << "FrameSuccess1"
+                                 << ""
+                                 << "FrameSetupMethod1";
+    }
+    void backTable()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, prep);
+        QFETCH(QString, to);
+        if (!prep.isEmpty()) {
+            // The option as the user left it on the setup method page.
+            Place("FrameSetupMethod1");
+            ClickRadio(prep == "static" ? wizard->FrameSetupMethod1->RBtnSetIP
+                                        : wizard->FrameSetupMethod1->RBtnSetIPDHCP);
+        }
+        Place(from);
+        QVERIFY(wizard->CurPage->PrevPage != nullptr);
+        Click("BtnBack");
+        QTRY_COMPARE(Current(), to);
+        QCOMPARE(Page(from)->PrevPage, nullptr); // left backward
+        QCOMPARE(Page(from)->isVisible(), false);
+        QVERIFY(wizard->isVisible());
+    }
+
+    // Back on the licence page and on the first tutorial page ends the run with Cancel; the
+    // page stays current. With no page and on the welcome page, back does nothing.
+    void backEndsRun_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("licence") << "FrameLicense1";
+        QTest::newRow("tutorial") << "FrameTutorial1";
+    }
+    void backEndsRun()
+    {
+        QFETCH(QString, from);
+        Place(from);
+        wizard->setResult(mrNone);
+        Click("BtnBack");
+        QTRY_COMPARE(wizard->result(), int(mrCancel));
+        QVERIFY(!wizard->isVisible());
+        QCOMPARE(Current(), from);
+    }
+    void backDoesNothing()
+    {
+        Place("FrameWelcome1");
+        wizard->setResult(mrNone);
+        PostMessage(MainWindow(), UM_WIZARD_CMD, WIZ_BACK, 0);
+        QTest::qWait(50);
+        QCOMPARE(Current(), QStringLiteral("FrameWelcome1"));
+        QCOMPARE(wizard->result(), int(mrNone));
+        QVERIFY(wizard->isVisible());
+
+        TFormMain fresh; // no page before its first command
+        QCOMPARE(fresh.CurPage, nullptr);
+        fresh.GoBack(0);
+        QCOMPARE(fresh.CurPage, nullptr);
+        QCOMPARE(fresh.result(), int(mrNone));
+        QTRY_COMPARE(fresh.CurPage, static_cast<TFrameBase *>(fresh.FrameLicense1));
+    }
+
+    void exitQuestion_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("licence no") << "FrameLicense1"
+                                    << "BtnExit" << int(IDNO);
+        QTest::newRow("licence yes") << "FrameLicense1"
+                                     << "BtnExit" << int(IDYES);
+        QTest::newRow("devlist no") << "FrameDevList1"
+                                    << "BtnExit" << int(IDNO);
+        QTest::newRow("success yes") << "FrameSuccess1"
+                                     << "BtnExit" << int(IDYES);
+        QTest::newRow("welcome yes") << "FrameWelcome1"
+                                     << "BtnExit" << int(IDYES);
+    }
+    void exitQuestion()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, button);
+        QFETCH(int, answer);
+        GlobalVar.MsgTitle = QStringLiteral("Title of messages");
+        Place(from);
+        wizard->setResult(mrNone);
+        dialogs.answers = {answer};
+        Click(button);
+        QTRY_COMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].text, QStringLiteral("Do you want to exit the Setup Wizard?"));
+        QCOMPARE(dialogs.shown[0].caption, QStringLiteral("Title of messages"));
+        QCOMPARE(dialogs.shown[0].kind, MsgKind::Question);
+        if (answer == IDYES) {
+            QTRY_COMPARE(wizard->result(), int(mrOK));
+            QVERIFY(!wizard->isVisible());
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(wizard->result(), int(mrNone));
+            QVERIFY(wizard->isVisible());
+        }
+        QCOMPARE(Current(), from);
+    }
+
+    // A page that refuses to be left keeps everything as it was.
+    void refusedMoveKeepsPage()
+    {
+        auto *license = wizard->FrameLicense1;
+        QVERIFY(!license->ChkAccept->isChecked());
+        QVERIFY(!license->BtnNext->isEnabled());
+        PostMessage(MainWindow(), UM_WIZARD_CMD, WIZ_NEXT, 0);
+        QTest::qWait(50);
+        QCOMPARE(Current(), QStringLiteral("FrameLicense1"));
+        QVERIFY(license->isVisible());
+        QVERIFY(!wizard->FrameTutorial1->isVisible());
+        QVERIFY(!GlobalVar.LicenseAccepted);
+    }
+
+    // The engine's messages reach the page now shown, synchronously, through the launcher.
+    void engineMessagesReachCurrentPage()
+    {
+        class Probe : public TFrameBase {
+        public:
+            using TFrameBase::TFrameBase;
+            void HandleMessage(uint32_t msg, intptr_t w, intptr_t l) override
+            {
+                got << QStringLiteral("%1 %2 %3").arg(msg, 0, 16).arg(w).arg(l);
+            }
+            QStringList got;
+        };
+        auto *probe = new Probe(wizard.get());
+        wizard->CurPage = probe;
+        QVERIFY(SendMessage(MainWindow(), UM_UDP_REPLY, REQ_LOGIN, 1));
+        SendMessage(MainWindow(), UM_UDP_TIMEOUT, REQ_GETCONFIG, 0);
+        SendMessage(MainWindow(), UM_UDP_EVENT, 3, 34);
+        SendMessage(MainWindow(), UM_UDP_READ, 1, 1); // not for the pages
+        QCOMPARE(probe->got, QStringList({"8066 2 1", "8067 6 0", "8068 3 34"}));
+        wizard->CurPage = nullptr;
+        SendMessage(MainWindow(), UM_UDP_REPLY, REQ_LOGIN, 1); // dropped
+        QCOMPARE(probe->got.size(), 3);
+    }
+
+    // Pages are finalised in ownership order when the wizard window goes.
+    void doneOnDestruction()
+    {
+        QStringList order;
+        class Watch : public TFrameBase {
+        public:
+            Watch(QWidget *parent, QStringList *o) : TFrameBase(parent), order(o) { }
+            void Done() override { *order << objectName(); }
+            QStringList *order;
+        };
+        auto *a = new Watch(wizard.get(), &order);
+        a->setObjectName("A");
+        auto *b = new Watch(wizard.get(), &order);
+        b->setObjectName("B");
+        wizard.reset();
+        QCOMPARE(order, QStringList({"A", "B"}));
+    }
+};
+
+QTEST_MAIN(WizardNavigationTest)
+#include "wizard_navigation_test.moc"

@@ -1,0 +1,75 @@
+#include "wizard/UFramePassword.h"
+
+#include "app/GlobalVar.h"
+#include "app/Messages.h"
+#include "app/utility_ui.h"
+#include "controls/UTrifaceBtn.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+TFramePassword::TFramePassword(QWidget *parent) : TFrameBase(parent)
+{
+    ImgBG = CreateBackground();
+    GBoxPassword = CreateGroupBox(this, "GBoxPassword", QString(), 24, 16, 553, 257);
+    LbPassword
+        = CreateLabel(GBoxPassword, "LbPassword", QStringLiteral("Password:"), 40, 70, 110, 21);
+    LbPassword->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    EdtPassword = new QLineEdit(GBoxPassword);
+    EdtPassword->setObjectName(QStringLiteral("EdtPassword"));
+    EdtPassword->setGeometry(160, 70, 200, 21);
+    EdtPassword->setMaxLength(32);
+    EdtPassword->setEchoMode(QLineEdit::Password);
+    LbInfo1 = CreateLabel(GBoxPassword, "LbInfo1",
+                          QStringLiteral("NOTE: For security purposed we recommend changing the "
+                                         "default password after setup is complete."),
+                          40, 130, 470, 40, true);
+    QFont bold = LbInfo1->font();
+    bold.setBold(true);
+    LbInfo1->setFont(bold);
+    LbInfo1->setStyleSheet(QStringLiteral("color: #404040;"));
+    CreateStandardButtons(BtnExit, BtnBack, BtnLogin, "BtnLogin", QStringLiteral("Login"));
+
+    connect(BtnExit, &QAbstractButton::clicked, this, &TFramePassword::BtnExitClick);
+    connect(BtnBack, &QAbstractButton::clicked, this, &TFramePassword::BtnBackClick);
+    connect(BtnLogin, &QAbstractButton::clicked, this, &TFramePassword::BtnLoginClick);
+}
+
+TFramePassword::~TFramePassword() = default;
+
+void TFramePassword::Init()
+{
+    SkinPage();
+    TFrameBase::Init();
+}
+
+bool TFramePassword::CanEnter(TFrameBase *from, int direction, intptr_t param)
+{
+    if (direction == DIR_FORWARD)
+        EdtPassword->setText(GlobalVar.password);
+    return TFrameBase::CanEnter(from, direction, param);
+}
+
+void TFramePassword::Enter(TFrameBase *from, int direction, intptr_t param)
+{
+    FocusEdit(EdtPassword);
+    TFrameBase::Enter(from, direction, param);
+}
+
+void TFramePassword::BtnExitClick()
+{
+    PostWizardCmd(WIZ_EXIT);
+}
+
+void TFramePassword::BtnBackClick()
+{
+    PostWizardCmd(WIZ_BACK);
+}
+
+// The login exchange comes with the engine; until then Login keeps the password and moves on.
+void TFramePassword::BtnLoginClick()
+{
+    GlobalVar.password = EdtPassword->text();
+    PostWizardCmd(WIZ_NEXT);
+}

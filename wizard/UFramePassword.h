@@ -1,0 +1,32 @@
+#pragma once
+
+#include "wizard/UFrameBase.h"
+
+class QGroupBox;
+class QLineEdit;
+
+// The login page: the device password, and Login (this page's next).
+class TFramePassword : public TFrameBase {
+    Q_OBJECT
+public:
+    explicit TFramePassword(QWidget *parent = nullptr);
+    ~TFramePassword() override;
+
+    void Init() override;
+    bool CanEnter(TFrameBase *from, int direction, intptr_t param) override;
+    void Enter(TFrameBase *from, int direction, intptr_t param) override;
+
+    QLabel *ImgBG = nullptr;
+    QGroupBox *GBoxPassword = nullptr;
+    QLabel *LbPassword = nullptr;
+    QLabel *LbInfo1 = nullptr;
+    QLineEdit *EdtPassword = nullptr;
+    TTrifaceBtn *BtnExit = nullptr;
+    TTrifaceBtn *BtnBack = nullptr;
+    TTrifaceBtn *BtnLogin = nullptr;
+
+public Q_SLOTS:
+    void BtnExitClick();
+    void BtnBackClick();
+    void BtnLoginClick();
+};

@@ -1,0 +1,50 @@
+#include "wizard/UFrameSuccess.h"
+
+#include "app/Fonts_ui.h"
+#include "app/Messages.h"
+#include "controls/UTrifaceBtn.h"
+
+#include <QGroupBox>
+#include <QLabel>
+
+TFrameSuccess::TFrameSuccess(QWidget *parent) : TFrameBase(parent)
+{
+    ImgBG = CreateBackground();
+    GBoxSuccess = CreateGroupBox(this, "GBoxSuccess", QString(), 24, 16, 553, 257);
+    LbSuccess1 = CreateLabel(GBoxSuccess, "LbSuccess1", QStringLiteral("Congratulations!"), 32, 32,
+                             505, 29);
+    LbSuccess1->setFont(ProductFontPx(24));
+    LbSuccess2 = CreateLabel(GBoxSuccess, "LbSuccess2",
+                             QStringLiteral("Your 300Mbps Wireless Skylomar(TM) is Now Configured"),
+                             32, 75, 505, 113, true);
+    LbSuccess2->setFont(ProductFontPx(20));
+    CreateStandardButtons(BtnExit, BtnBack, BtnNext);
+    BtnNext->setVisible(false);
+
+    connect(BtnExit, &QAbstractButton::clicked, this, &TFrameSuccess::BtnExitClick);
+    connect(BtnBack, &QAbstractButton::clicked, this, &TFrameSuccess::BtnBackClick);
+    connect(BtnNext, &QAbstractButton::clicked, this, &TFrameSuccess::BtnNextClick);
+}
+
+TFrameSuccess::~TFrameSuccess() = default;
+
+void TFrameSuccess::Init()
+{
+    SkinPage();
+    TFrameBase::Init();
+}
+
+void TFrameSuccess::BtnExitClick()
+{
+    PostWizardCmd(WIZ_EXIT);
+}
+
+void TFrameSuccess::BtnBackClick()
+{
+    PostWizardCmd(WIZ_BACK);
+}
+
+void TFrameSuccess::BtnNextClick()
+{
+    PostWizardCmd(WIZ_NEXT);
+}
