@@ -268,6 +268,28 @@ protected:
     std::vector<std::unique_ptr<LanProcess>> processes;
 };
 
+TEST_F(Vlan, AdapterListFromTheSystem)
+{
+    // A default route through LAN 0 gives qrx0 its gateway; qrx1 has none.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ip"),
+                                {"route", "add", "default", "via", "10.77.0.2", "dev", "qrx0"}),
+              0);
+    const std::vector<AdapterInfo> list = IPHelp().GetAdapterList();
+    QProcess::execute(QStringLiteral("ip"), {"route", "del", "default"});
+    ASSERT_EQ(list.size(), 2u); // loopback is left out
+    EXPECT_EQ(list[0].name, "qrx0");
+    EXPECT_EQ(list[0].description, "qrx0");
+    EXPECT_EQ(list[0].mac, Qrx0);
+    ASSERT_EQ(list[0].addresses.size(), 1u);
+    EXPECT_EQ(list[0].addresses[0].ip, "10.77.0.1");
+    EXPECT_EQ(list[0].addresses[0].mask, "255.255.255.0");
+    EXPECT_EQ(list[0].gateway, "10.77.0.2");
+    EXPECT_EQ(list[1].name, "qrx1");
+    EXPECT_EQ(list[1].mac, Qrx1);
+    EXPECT_EQ(list[1].gateway, "");
+    EXPECT_LT(list[0].index, list[1].index);
+}
+
 TEST_F(Vlan, TwoAccessPointsOnTwoAdaptersOneHeardTwice)
 {
     // AP-1 is reachable through both adapters (one simulator per LAN with its MAC); AP-2 only
