@@ -1,0 +1,212 @@
+#include "app/GlobalVar.h"
+#include "app/Messages.h"
+#include "wizard/UFormProgress.h"
+#include "wizard/UFormRes.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+#include <stdexcept>
+
+class ProgressTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void layoutAndTexts();
+    void firstTickStartsTheWorkOnce();
+    void workThatFinishesAtOnceClosesOnTheFirstTick();
+    void nobodyClosingItEndsWithCancelAfter1500Ticks();
+    void userCannotCloseIt();
+    void centresOnThePagesWindow_data();
+    void centresOnThePagesWindow();
+    void errorOfTheWorkReturnsZero();
+    void progressWrapsAfterAFullSweep();
+
+private:
+    std::unique_ptr<TFormRes> holder;
+    QTemporaryDir dir;
+};
+
+void ProgressTest::initTestCase()
+{
+    QFile ini(dir.filePath(QStringLiteral("qrx-setup.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Product]\r\nAppTitle=QRX Setup\r\n[FormProgress]\r\nLbWait=Working...\r\n");
+    ini.close();
+    GlobalVar.Load(dir.filePath(QStringLiteral("qrx-setup")));
+    holder = std::make_unique<TFormRes>(TFormRes::BuiltInOnly {});
+    FormRes = holder.get();
+    // Fast ticks keep the tests short; the tick rules do not depend on the interval.
+    TFormProgress::SetTimerIntervalOverride(1);
+}
+
+void ProgressTest::cleanupTestCase()
+{
+    TFormProgress::SetTimerIntervalOverride(0);
+    FormRes = nullptr;
+    holder.reset();
+}
+
+void ProgressTest::cleanup()
+{
+    SetMainWindow(nullptr);
+}
+
+void ProgressTest::layoutAndTexts()
+{
+    TFormProgress::SetTimerIntervalOverride(0);
+    TFormProgress form;
+    TFormProgress::SetTimerIntervalOverride(1);
+    QCOMPARE(form.objectName(), QStringLiteral("FormProgress"));
+    QCOMPARE(form.size(), QSize(190, 50));
+    QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(form.windowTitle(), QStringLiteral("QRX Setup"));
+    QCOMPARE(form.LbWait->text(), QStringLiteral("Working..."));
+    QVERIFY(form.LbWait->font().bold());
+    QCOMPARE(form.LbWait->geometry(), QRect(20, 8, 150, 13));
+    QCOMPARE(form.ProgressBar1->geometry(), QRect(20, 25, 150, 17));
+    QCOMPARE(form.ProgressBar1->minimum(), 0);
+    QCOMPARE(form.ProgressBar1->maximum(), 100);
+    QCOMPARE(form.ImgBG->geometry(), QRect(0, 0, 190, 50));
+    QCOMPARE(
+        form.ImgBG->pixmap().toImage().convertToFormat(QImage::Format_RGB888),
+        FormRes->Image(QStringLiteral("ImgBGProgress")).convertToFormat(QImage::Format_RGB888));
+    QCOMPARE(form.TimerProc->interval(), 200);
+    QVERIFY(!form.TimerProc->isActive());
+    QCOMPARE(form.TickCounter(), 0u);
+}
+
+void ProgressTest::firstTickStartsTheWorkOnce()
+{
+    TFormProgress form;
+    int starts = 0;
+    bool timerStoppedDuringWork = false;
+    form.OnStart = [&] {
+        ++starts;
+        timerStoppedDuringWork = !form.TimerProc->isActive() && form.TickCounter() == 1;
+    };
+    // The page answers later, from its message handler; here after a few more ticks.
+    connect(form.TimerProc, &QTimer::timeout, &form, [&] {
+        if (form.TickCounter() >= 10)
+            form.SetModalResult(mrOK);
+    });
+    QCOMPARE(form.ShowCentered(nullptr), int(mrOK));
+    QCOMPARE(starts, 1);
+    QVERIFY(timerStoppedDuringWork);
+    QCOMPARE(form.TickCounter(), 10u);
+    QVERIFY(!form.isVisible());
+    QVERIFY(!form.TimerProc->isActive());
+}
+
+void ProgressTest::workThatFinishesAtOnceClosesOnTheFirstTick()
+{
+    TFormProgress form;
+    int starts = 0;
+    form.OnStart = [&] {
+        ++starts;
+        form.SetModalResult(mrCancel);
+    };
+    QCOMPARE(form.ShowCentered(nullptr), int(mrCancel));
+    QCOMPARE(starts, 1);
+    QCOMPARE(form.TickCounter(), 1u);
+    QVERIFY(!form.TimerProc->isActive());
+}
+
+void ProgressTest::nobodyClosingItEndsWithCancelAfter1500Ticks()
+{
+    TFormProgress form;
+    int starts = 0;
+    form.OnStart = [&] { ++starts; };
+    QCOMPARE(form.ShowCentered(nullptr), int(mrCancel));
+    QCOMPARE(starts, 1);
+    // Tick 1 starts the work, ticks 2..1501 count; the count past 1500 ends the wait.
+    QCOMPARE(form.TickCounter(), 1501u);
+    QCOMPARE(form.ModalResult(), int(mrCancel));
+}
+
+void ProgressTest::userCannotCloseIt()
+{
+    TFormProgress form;
+    bool stillShown = false;
+    form.OnStart = [&] {
+        QTest::keyClick(&form, Qt::Key_F4, Qt::AltModifier);
+        QTest::keyClick(&form, Qt::Key_Escape);
+        form.close();
+        stillShown = form.isVisible();
+        form.SetModalResult(mrOK);
+    };
+    QCOMPARE(form.ShowCentered(nullptr), int(mrOK));
+    QVERIFY(stillShown);
+}
+
+void ProgressTest::centresOnThePagesWindow_data()
+{
+    QTest::addColumn<QRect>("owner");
+    QTest::addColumn<QPoint>("expected");
+    // left + (width - 190) / 2, top + (height - 50) / 2, truncated toward zero.
+    QTest::newRow("wizard") << QRect(100, 50, 600, 450) << QPoint(305, 250);
+    QTest::newRow("odd sizes") << QRect(10, 20, 301, 101) << QPoint(65, 45);
+    QTest::newRow("smaller than the window") << QRect(200, 200, 101, 21) << QPoint(156, 186);
+}
+
+void ProgressTest::centresOnThePagesWindow()
+{
+    QFETCH(QRect, owner);
+    QFETCH(QPoint, expected);
+    QWidget window;
+    window.setGeometry(owner);
+    QWidget *page = new QWidget(&window);
+    page->setGeometry(0, 104, 600, 323);
+
+    TFormProgress form;
+    QPoint at;
+    form.OnStart = [&] {
+        at = form.pos();
+        form.SetModalResult(mrOK);
+    };
+    QCOMPARE(form.ShowCentered(page), int(mrOK));
+    QCOMPARE(at, expected);
+
+    // A page that is not in a window of its own is centred on the main window.
+    QWidget main;
+    main.setGeometry(owner);
+    SetMainWindow(&main);
+    TFormProgress second;
+    second.OnStart = [&] {
+        at = second.pos();
+        second.SetModalResult(mrOK);
+    };
+    QCOMPARE(second.ShowCentered(nullptr), int(mrOK));
+    QCOMPARE(at, expected);
+}
+
+void ProgressTest::errorOfTheWorkReturnsZero()
+{
+    TFormProgress form;
+    form.OnStart = [] { throw std::runtime_error("socket gone"); };
+    QCOMPARE(form.ShowCentered(nullptr), 0);
+    QVERIFY(!form.isVisible());
+    QVERIFY(!form.TimerProc->isActive());
+}
+
+void ProgressTest::progressWrapsAfterAFullSweep()
+{
+    TFormProgress form;
+    QCOMPARE(form.ProgressBar1->value(), 0);
+    for (int i = 0; i < 100; ++i)
+        form.TimerProcTimer();
+    QCOMPARE(form.ProgressBar1->value(), 100);
+    form.TimerProcTimer();
+    QCOMPARE(form.ProgressBar1->value(), 0);
+    form.TimerProcTimer();
+    QCOMPARE(form.ProgressBar1->value(), 1);
+}
+
+QTEST_MAIN(ProgressTest)
+#include "progress_test.moc"

@@ -1,0 +1,287 @@
+#include "app/Debug.h"
+#include "app/GlobalVar.h"
+#include "controls/UTrifaceBtn.h"
+#include "wizard/JpegReader.h"
+#include "wizard/UFormRes.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QImage Solid(int w, int h, QColor color)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+QByteArray Encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, 95);
+    return bytes;
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+bool Near(QColor a, QColor b, int slack = 6)
+{
+    return std::abs(a.red() - b.red()) <= slack && std::abs(a.green() - b.green()) <= slack
+        && std::abs(a.blue() - b.blue()) <= slack;
+}
+
+// The INI as the skin holder reads it, with every read recorded.
+struct FakeIni {
+    QMap<QString, QString> values; // "Section/Key" -> value
+    QStringList reads;
+    TFormRes::IniReader Reader()
+    {
+        return [this](const QString &section, const QString &key, const QString &def) {
+            reads << section + QLatin1Char('/') + key;
+            return values.value(section + QLatin1Char('/') + key, def);
+        };
+    }
+};
+
+} // namespace
+
+class SkinTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void builtInPictures_data();
+    void builtInPictures();
+    void missingSkinFolderReadsNoImageKey();
+    void filesReplaceOnlyTheirImage();
+    void undecodableFileKeepsTheBuiltInPicture_data();
+    void undecodableFileKeepsTheBuiltInPicture();
+    void jpegFaceGivesTheButtonsAnEmptyFace();
+    void holderReadsThroughTheSettings();
+    void jpegReaderRefusesDamagedData();
+};
+
+void SkinTest::builtInPictures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("kind");
+    const int J = TImageHolder::Jpeg, B = TImageHolder::Bitmap;
+    const struct {
+        const char *name;
+        QSize size;
+        int kind;
+    } rows[] = {
+        {"ImgBGMain", {600, 450}, J},
+        {"ImgFrameBG", {600, 323}, J},
+        {"ImgBtnN", {85, 21}, B},
+        {"ImgBtnH", {85, 21}, B},
+        {"ImgBtnD", {85, 21}, B},
+        {"ImgBGProgress", {190, 50}, J},
+        {"ImgTutorial", {332, 275}, J},
+        {"ImgTutorial2", {552, 240}, J},
+        {"ImgBGAutorun", {600, 450}, J},
+        {"ImgBtnSetupWizardN", {197, 32}, B},
+        {"ImgBtnSetupWizardD", {197, 32}, B},
+        {"ImgBtnUGN", {197, 31}, B},
+        {"ImgBtnUGD", {197, 31}, B},
+        {"ImgBtnProductRegN", {196, 30}, B},
+        {"ImgBtnProductRegD", {196, 30}, B},
+        {"ImgBtnExitN", {197, 31}, B},
+        {"ImgBtnExitD", {197, 31}, B},
+        {"ImgBtnUG_UGN", {198, 21}, J},
+        {"ImgBtnUG_UGD", {198, 21}, J},
+        {"ImgBtnUG_QIGN", {198, 21}, J},
+        {"ImgBtnUG_QIGD", {198, 21}, J},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << QString::fromLatin1(row.name) << row.size << row.kind;
+}
+
+void SkinTest::builtInPictures()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(int, kind);
+    static TFormRes holder {TFormRes::BuiltInOnly {}};
+    QCOMPARE(TFormRes::ImageNames().size(), 21);
+    QVERIFY(TFormRes::ImageNames().contains(name));
+    const TImageHolder *image = holder.Holder(name);
+    QVERIFY(image);
+    QCOMPARE(image->picture.size(), size);
+    QCOMPARE(int(image->kind), kind);
+    QVERIFY(!image->replaced);
+    QCOMPARE(holder.Bitmap(name).isNull(), kind != TImageHolder::Bitmap);
+    if (kind == TImageHolder::Bitmap) {
+        // Button faces have magenta corners, so shaped buttons lose them, and a solid middle.
+        const QImage face = image->picture;
+        QCOMPARE(face.pixelColor(0, 0), QColor(255, 0, 255));
+        QCOMPARE(face.pixelColor(face.width() - 1, face.height() - 1), QColor(255, 0, 255));
+        const QRegion shape = TTrifaceBtn::BuildFaceRegion(face, QColor(255, 0, 255), 0);
+        QVERIFY(shape.contains(QPoint(face.width() / 2, face.height() / 2)));
+        QVERIFY(!shape.contains(QPoint(0, 0)));
+    }
+}
+
+void SkinTest::missingSkinFolderReadsNoImageKey()
+{
+    QTemporaryDir dir;
+    FakeIni ini;
+    ini.values[QStringLiteral("Product/Res_Path")] = QStringLiteral("nowhere");
+    ini.values[QStringLiteral("FormRes_TImage/ImgBGMain")] = QStringLiteral("bg.jpg");
+    WriteFile(dir.filePath(QStringLiteral("bg.jpg")), Encoded(Solid(600, 450, Qt::red), "JPG"));
+    TFormRes holder {TFormRes::BuiltInOnly {}};
+    holder.LoadSkin(dir.path() + QLatin1Char('/'), ini.Reader());
+    QCOMPARE(ini.reads, QStringList {QStringLiteral("Product/Res_Path")});
+    for (const QString &name : TFormRes::ImageNames())
+        QVERIFY(!holder.Holder(name)->replaced);
+}
+
+void SkinTest::filesReplaceOnlyTheirImage()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("skin")));
+    const QString skin = dir.filePath(QStringLiteral("skin/"));
+    WriteFile(skin + QStringLiteral("main.jpg"), Encoded(Solid(600, 450, Qt::red), "JPG"));
+    WriteFile(skin + QStringLiteral("hover.bmp"), Encoded(Solid(85, 21, Qt::green), "BMP"));
+    WriteFile(skin + QStringLiteral("frame.bmp"), Encoded(Solid(600, 323, Qt::blue), "BMP"));
+
+    FakeIni ini;
+    ini.values[QStringLiteral("Product/Res_Path")] = QStringLiteral("skin\\");
+    ini.values[QStringLiteral("FormRes_TImage/ImgBGMain")] = QStringLiteral("main.jpg");
+    ini.values[QStringLiteral("FormRes_TImage/ImgBtnH")] = QStringLiteral("hover.bmp");
+    ini.values[QStringLiteral("FormRes_TImage/ImgFrameBG")] = QStringLiteral("frame.bmp");
+    ini.values[QStringLiteral("FormRes_TImage/ImgTutorial")] = QStringLiteral("absent.jpg");
+    TFormRes holder {TFormRes::BuiltInOnly {}};
+    holder.LoadSkin(dir.path() + QLatin1Char('/'), ini.Reader());
+
+    // Every image's key is read once, in the holder's order, after the folder.
+    QStringList expectedReads {QStringLiteral("Product/Res_Path")};
+    for (const QString &name : TFormRes::ImageNames())
+        expectedReads << QStringLiteral("FormRes_TImage/") + name;
+    QCOMPARE(ini.reads, expectedReads);
+
+    const TImageHolder *main = holder.Holder(QStringLiteral("ImgBGMain"));
+    QVERIFY(main->replaced);
+    QCOMPARE(int(main->kind), int(TImageHolder::Jpeg));
+    QVERIFY(Near(main->picture.pixelColor(300, 200), Qt::red));
+    QCOMPARE(holder.Bitmap(QStringLiteral("ImgBtnH")).pixelColor(40, 10), QColor(Qt::green));
+    // A bitmap may stand in for a JPEG background.
+    QCOMPARE(holder.Image(QStringLiteral("ImgFrameBG")).pixelColor(10, 10), QColor(Qt::blue));
+    QCOMPARE(int(holder.Holder(QStringLiteral("ImgFrameBG"))->kind), int(TImageHolder::Bitmap));
+
+    const QStringList replaced {QStringLiteral("ImgBGMain"), QStringLiteral("ImgBtnH"),
+                                QStringLiteral("ImgFrameBG")};
+    for (const QString &name : TFormRes::ImageNames()) {
+        QCOMPARE(holder.Holder(name)->replaced, replaced.contains(name));
+        if (!replaced.contains(name))
+            QCOMPARE(holder.Image(name), TFormRes::BuiltInPicture(name));
+    }
+}
+
+void SkinTest::undecodableFileKeepsTheBuiltInPicture_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray jpeg = Encoded(Solid(190, 50, Qt::red), "JPG");
+    QTest::newRow("truncated JPEG") << jpeg.left(jpeg.size() / 2);
+    QTest::newRow("JPEG header only") << jpeg.left(4);
+    QTest::newRow("bitmap header only") << QByteArray("BM\x10\x00\x00\x00", 6);
+    QTest::newRow("text") << QByteArray("not a picture");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void SkinTest::undecodableFileKeepsTheBuiltInPicture()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    WriteFile(dir.filePath(QStringLiteral("wait.jpg")), content);
+    FakeIni ini;
+    ini.values[QStringLiteral("FormRes_TImage/ImgBGProgress")] = QStringLiteral("wait.jpg");
+    QStringList log;
+    SetDebugObserver([&](const QByteArray &text) { log << QString::fromUtf8(text); });
+    TFormRes holder {TFormRes::BuiltInOnly {}};
+    holder.LoadSkin(dir.path() + QLatin1Char('/'), ini.Reader());
+    SetDebugObserver({});
+
+    const TImageHolder *image = holder.Holder(QStringLiteral("ImgBGProgress"));
+    QVERIFY(!image->replaced);
+    QCOMPARE(image->picture, TFormRes::BuiltInPicture(QStringLiteral("ImgBGProgress")));
+    QCOMPARE(log.size(), 1);
+    QVERIFY(
+        log.first().startsWith(QStringLiteral("TFormRes::LoadSkin() ImgBGProgress: cannot read")));
+}
+
+void SkinTest::jpegFaceGivesTheButtonsAnEmptyFace()
+{
+    QTemporaryDir dir;
+    WriteFile(dir.filePath(QStringLiteral("btn.jpg")), Encoded(Solid(85, 21, Qt::red), "JPG"));
+    FakeIni ini;
+    ini.values[QStringLiteral("FormRes_TImage/ImgBtnN")] = QStringLiteral("btn.jpg");
+    TFormRes holder {TFormRes::BuiltInOnly {}};
+    holder.LoadSkin(dir.path() + QLatin1Char('/'), ini.Reader());
+    QVERIFY(!holder.Image(QStringLiteral("ImgBtnN")).isNull());
+    QVERIFY(holder.Bitmap(QStringLiteral("ImgBtnN")).isNull());
+
+    FormRes = &holder;
+    TTrifaceBtn button;
+    SetupSkinButton(&button);
+    QVERIFY(button.AutoShape());
+    QCOMPARE(button.size(), QSize(85, 21));
+    ApplyPageButtonFaces(&button);
+    FormRes = nullptr;
+    // No normal face: the button is no longer shaped and draws itself as a plain button,
+    // while hover and pressed faces come from the skin as usual.
+    QVERIFY(button.Face().isNull());
+    QVERIFY(!button.AutoShape());
+    QVERIFY(button.mask().isEmpty());
+    QCOMPARE(button.FaceOver(), TFormRes::BuiltInPicture(QStringLiteral("ImgBtnH")));
+    QCOMPARE(button.CurrentFace(), TTrifaceBtn::FaceKind::Plain);
+}
+
+void SkinTest::holderReadsThroughTheSettings()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("res")));
+    WriteFile(dir.filePath(QStringLiteral("res/tut.bmp")),
+              Encoded(Solid(332, 275, Qt::green), "BMP"));
+    WriteFile(dir.filePath(QStringLiteral("qrx-setup.ini")),
+              "[Product]\r\nRes_Path=res\r\n[FormRes_TImage]\r\nImgTutorial=tut.bmp\r\n");
+    GlobalVar.Load(dir.filePath(QStringLiteral("qrx-setup")));
+    TFormRes holder;
+    QCOMPARE(holder.objectName(), QStringLiteral("FormRes"));
+    QVERIFY(holder.Holder(QStringLiteral("ImgTutorial"))->replaced);
+    QCOMPARE(holder.Image(QStringLiteral("ImgTutorial")).pixelColor(5, 5), QColor(Qt::green));
+    QVERIFY(!holder.Holder(QStringLiteral("ImgTutorial2"))->replaced);
+    GlobalVar.Load(dir.filePath(QStringLiteral("absent/qrx-setup")));
+}
+
+void SkinTest::jpegReaderRefusesDamagedData()
+{
+    const QByteArray jpeg = Encoded(Solid(64, 32, QColor(0, 0, 200)), "JPG");
+    QImage image;
+    QString error;
+    QVERIFY(DecodeJpeg(jpeg, &image, &error));
+    QCOMPARE(image.size(), QSize(64, 32));
+    QVERIFY(Near(image.pixelColor(10, 10), QColor(0, 0, 200)));
+
+    // Cut anywhere in the scan data: libjpeg would pad the picture with grey and warn; we
+    // refuse it.
+    for (qsizetype cut : {jpeg.size() - 2, jpeg.size() * 3 / 4, qsizetype(2)}) {
+        QImage damaged;
+        QVERIFY2(!DecodeJpeg(jpeg.left(cut), &damaged, &error), qPrintable(QString::number(cut)));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(damaged.isNull());
+    }
+}
+
+QTEST_MAIN(SkinTest)
+#include "skin_test.moc"
