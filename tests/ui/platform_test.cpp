@@ -1,0 +1,197 @@
+#include "app/Platform.h"
+#include "app/Platform_ui.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+void WriteScript(const QString &path, const QByteArray &body)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + body);
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct BoxSeen {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Answers the next message box with the given button and records what it showed.
+void AnswerNextBox(BoxSeen *seen, QMessageBox::StandardButton answer)
+{
+    QTimer::singleShot(0, [=] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        seen->buttons = box->standardButtons();
+        box->button(answer)->click();
+    });
+}
+
+} // namespace
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void messageBoxes();
+    void findExecutable_data();
+    void findExecutable();
+    void openPassesTheTargetAsOneArgument();
+    void exploreNeedsAFolder();
+    void programFilesRunThemselves();
+    void noWindowLookupWithoutX11();
+
+private:
+    QTemporaryDir tools;
+    QByteArray savedPath;
+};
+
+void PlatformTest::initTestCase()
+{
+    InstallDesktopPlatform();
+    // Stand-ins for the desktop's helper programs, first on the search path.
+    savedPath = qgetenv("PATH");
+    qputenv("PATH", tools.path().toLocal8Bit() + ':' + savedPath);
+    WriteScript(tools.filePath(QStringLiteral("xdg-mime")),
+                "if [ \"$2\" = filetype ]; then echo 'application/x-qrx-test; charset=binary';\n"
+                "elif [ \"$3\" = application/x-qrx-test ]; then cat \"$QRX_DEFAULT_APP\"; fi\n");
+    WriteScript(tools.filePath(QStringLiteral("xdg-open")),
+                "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$QRX_OPENED\"; done\n");
+}
+
+void PlatformTest::cleanupTestCase()
+{
+    qputenv("PATH", savedPath);
+    SetDialogs(nullptr);
+    SetShell(nullptr);
+}
+
+void PlatformTest::messageBoxes()
+{
+    BoxSeen seen;
+    AnswerNextBox(&seen, QMessageBox::No);
+    QCOMPARE(
+        Dialogs().MessageBox(QStringLiteral("Exit?"), QStringLiteral("QRX"), MsgKind::Question),
+        int(IDNO));
+    QCOMPARE(seen.title, QStringLiteral("QRX"));
+    QCOMPARE(seen.text, QStringLiteral("Exit?"));
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+
+    AnswerNextBox(&seen, QMessageBox::Yes);
+    QCOMPARE(
+        Dialogs().MessageBox(QStringLiteral("Exit?"), QStringLiteral("QRX"), MsgKind::Question),
+        int(IDYES));
+
+    AnswerNextBox(&seen, QMessageBox::Ok);
+    QCOMPARE(Dialogs().MessageBox(QStringLiteral("Failed."), QStringLiteral("T"), MsgKind::Error),
+             int(IDOK));
+    QCOMPARE(seen.icon, QMessageBox::Information);
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+void PlatformTest::findExecutable_data()
+{
+    QTest::addColumn<bool>("documentExists");
+    QTest::addColumn<QByteArray>("defaultApp");
+    QTest::addColumn<int>("result");
+    QTest::newRow("registered") << true << QByteArray("reader.desktop\n") << int(SE_OK);
+    QTest::newRow("no program") << true << QByteArray() << int(SE_ERR_NOASSOC);
+    QTest::newRow("missing document") << false << QByteArray("reader.desktop\n") << int(SE_ERR_FNF);
+}
+
+void PlatformTest::findExecutable()
+{
+    QFETCH(bool, documentExists);
+    QFETCH(QByteArray, defaultApp);
+    QFETCH(int, result);
+    QTemporaryDir dir;
+    const QString answer = dir.filePath(QStringLiteral("default"));
+    {
+        QFile file(answer);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(defaultApp);
+    }
+    qputenv("QRX_DEFAULT_APP", answer.toLocal8Bit());
+    const QString document = dir.filePath(QStringLiteral("guide.qrx"));
+    if (documentExists) {
+        QFile file(document);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(Shell().FindExecutable(document), result);
+}
+
+void PlatformTest::openPassesTheTargetAsOneArgument()
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("opened"));
+    qputenv("QRX_OPENED", log.toLocal8Bit());
+    // A name a shell would split and run: it must reach the opener as it stands.
+    const QString document = dir.filePath(QStringLiteral("a b; touch pwned.pdf"));
+    {
+        QFile file(document);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(Shell().Execute(QStringLiteral("open"), document), int(SE_OK));
+    QCOMPARE(ReadAll(log), document.toLocal8Bit() + '\n');
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("pwned.pdf"))));
+
+    // A web address goes to the opener too; a missing document does not.
+    QCOMPARE(Shell().Execute(QStringLiteral("open"), QStringLiteral("https://example.invalid/reg")),
+             int(SE_OK));
+    QCOMPARE(Shell().Execute(QStringLiteral("open"), dir.filePath(QStringLiteral("absent.pdf"))),
+             int(SE_ERR_FNF));
+    QCOMPARE(ReadAll(log), document.toLocal8Bit() + "\nhttps://example.invalid/reg\n");
+}
+
+void PlatformTest::exploreNeedsAFolder()
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("opened"));
+    qputenv("QRX_OPENED", log.toLocal8Bit());
+    QCOMPARE(Shell().Execute(QStringLiteral("explore"), dir.filePath(QStringLiteral("QIG"))),
+             int(SE_ERR_FNF));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("QIG")));
+    QCOMPARE(Shell().Execute(QStringLiteral("explore"), dir.filePath(QStringLiteral("QIG"))),
+             int(SE_OK));
+    QCOMPARE(ReadAll(log), dir.filePath(QStringLiteral("QIG")).toLocal8Bit() + '\n');
+}
+
+void PlatformTest::programFilesRunThemselves()
+{
+    QTemporaryDir dir;
+    const QString setup = dir.filePath(QStringLiteral("setup.sh"));
+    WriteScript(setup, "echo ran > \"$(dirname \"$0\")/marker\"\n");
+    QCOMPARE(Shell().Execute(QStringLiteral("open"), setup), int(SE_OK));
+    QTRY_VERIFY(QFile::exists(dir.filePath(QStringLiteral("marker"))));
+}
+
+void PlatformTest::noWindowLookupWithoutX11()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    QVERIFY(!Shell().FindWindowByTitle(QStringLiteral("Adobe Reader 7.0.5 - Setup")));
+}
+
+QTEST_MAIN(PlatformTest)
+#include "platform_test.moc"
