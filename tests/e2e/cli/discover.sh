@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Two access points on two adapters, one of them answering twice and by broadcast: the JSON
+# list holds each once, with the adapter that heard it.
+. "$(dirname "$0")/lib.sh"
+start_ap ap1 0 --mac 00:AA:BB:CC:DD:01 --name AP-1 --password pw1 --ssid Net1
+start_ap ap2 1 --mac 00:AA:BB:CC:DD:02 --name AP-2 --password pw2 --ssid Net2 \
+  --twice discover --reply-broadcast
+
+cli discover --json --timeout 1500
+expect_rc 0
+# One line per device object: "{ ... }".
+devices=$(awk '/\{/{b=""} {b=b $0} /\}/{print b}' <<<"$out")
+[ "$(grep -c '"mac"' <<<"$devices")" -eq 2 ] || fail "expected two devices: $out"
+grep '"mac": "00:AA:BB:CC:DD:01"' <<<"$devices" | grep -q '"adapter": "qrx0"' ||
+  fail "AP-1 not heard on qrx0: $out"
+grep '"mac": "00:AA:BB:CC:DD:02"' <<<"$devices" | grep '"name": "AP-2"' |
+  grep '"address": "10.77.1.2"' | grep -q '"localAddress": "10.77.1.1"' ||
+  fail "AP-2 not listed with its address on qrx1: $out"
+[ "$(count '-> 255.255.255.255:5433 opcode 0' ap2)" -eq 2 ] || fail "AP-2 did not answer twice"
+
+# Restricted to one adapter, with the per-adapter report.
+cli discover --interface qrx1 --verbose --timeout 1000
+expect_rc 0
+expect_out "AP-2"
+grep -q "AP-1" <<<"$out" && fail "AP-1 is not on qrx1: $out"
+grep -q "adapter qrx1 MAC 02:51:00:00:01:01 address 10.77.1.1/255.255.255.0: socket open" \
+  <<<"$err" || fail "no report for qrx1: $err"
+grep -q "qrx0" <<<"$err" && fail "qrx0 was probed: $err"
+
+cli discover --interface nosuch --timeout 500
+[ "$rc" -ne 0 ] || fail "an unknown interface succeeded"
+expect_one_error_line "nosuch"
+echo "ok"
