@@ -34,9 +34,9 @@ QString CheckNotLocalAddress(const QString &ipText, const QString &lastLocalIp);
 bool ParseDotted(const QString &text, uint32_t &address);
 QString DottedText(uint32_t address);
 
-// WEP key: 5 or 13 characters, or 10 or 26 hexadecimal digits. Sets the key length value
-// (0 = 64 bit, 1 = 128 bit). The error key is "ER_WEP64Hex"/"ER_WEP128Hex" for a key of hex
-// length with other characters, "ER_WEP64"/"ER_WEP128"-like "ER_WEPKey" for a wrong length.
+// WEP key: 5 or 13 characters, or 10 or 26 hexadecimal digits; sets the key length value
+// (0 = 64 bit, 1 = 128 bit). A key of 10 or 26 characters that are not all hexadecimal gives
+// "ER_WEP64Hex" or "ER_WEP128Hex", any other length "ER_WEPKey".
 QString CheckWepKey(const QByteArray &key, int32_t &wepKeyLen);
 // Pre-shared key: 8 to 63 characters, or exactly 64 hexadecimal digits ("ER_PSKKeyHex",
 // "ER_PSKKey").
