@@ -157,7 +157,7 @@ QImage TFormRes::BuiltInPicture(const QString &name)
 TImageHolder::Kind TFormRes::BuiltInKind(const QString &name)
 {
     const ImageSpec *spec = FindSpec(name);
-    return spec ? spec->kind : TImageHolder::None;
+    return spec ? spec->kind : TImageHolder::NoPicture;
 }
 
 void TFormRes::LoadBuiltIn()
@@ -190,7 +190,7 @@ void TFormRes::LoadSkin(const QString &appPath, const IniReader &read)
         if (!QFileInfo(path).isFile())
             continue;
         QImage picture;
-        TImageHolder::Kind kind = TImageHolder::None;
+        TImageHolder::Kind kind = TImageHolder::NoPicture;
         QString error;
         if (!LoadPictureFile(path, &picture, &kind, &error)) {
             // The built-in picture stays, so the window still has a usable look.

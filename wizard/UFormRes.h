@@ -10,10 +10,10 @@ class TTrifaceBtn;
 
 // One skin image: its picture and the kind of file the picture came from.
 struct TImageHolder {
-    enum Kind { None, Jpeg, Bitmap };
+    enum Kind { NoPicture, Jpeg, Bitmap };
     QString name;
     QImage picture;
-    Kind kind = None;
+    Kind kind = NoPicture;
     bool replaced = false; // loaded from a skin file instead of the built-in picture
 };
 

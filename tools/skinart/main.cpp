@@ -953,7 +953,7 @@ int main(int argc, char **argv)
 
     const FaceStyle normal {QColor(255, 255, 255), QColor(218, 230, 247), QColor(110, 146, 200),
                             QColor(255, 255, 255, 220), Ink};
-    const FaceStyle hover {QColor(250, 253, 255), QColor(190, 218, 250), QColor(40, 110, 210),
+    const FaceStyle hover {QColor(250, 253, 255), QColor(168, 204, 248), QColor(40, 110, 210),
                            QColor(255, 255, 255, 230), Ink};
     const FaceStyle down {QColor(176, 202, 238), QColor(226, 236, 250), QColor(20, 70, 150),
                           QColor(255, 255, 255, 40), Ink};
