@@ -7,13 +7,10 @@
 #include "app/GlobalVar.h"
 #include "app/InstanceLock.h"
 #include "app/Platform_ui.h"
+#include "protocol/UFormUDP.h"
 #include "wizard/UFormAutorun.h"
 #include "wizard/UFormMain.h"
 #include "wizard/UFormRes.h"
-#if __has_include("protocol/UFormUDP.h")
-#include "protocol/UFormUDP.h"
-#define QRX_HAVE_ENGINE 1
-#endif
 
 #include <QApplication>
 #include <QMessageBox>
@@ -87,9 +84,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<TFormRes> skins;
     std::unique_ptr<TFormAutorun> autorun;
     std::unique_ptr<TFormMain> wizard;
-#ifdef QRX_HAVE_ENGINE
     std::unique_ptr<TFormUDP> engine;
-#endif
     try {
         QApplication::setApplicationName(GlobalVar.AppTitle);
         QApplication::setApplicationDisplayName(GlobalVar.AppTitle);
@@ -105,9 +100,8 @@ int main(int argc, char *argv[])
         QObject::connect(autorun.get(), &TFormAutorun::Closed, &app,
                          [] { QCoreApplication::exit(0); });
         wizard = std::make_unique<TFormMain>();
-#ifdef QRX_HAVE_ENGINE
         engine = std::make_unique<TFormUDP>();
-#endif
+        FormUDP = engine.get();
         DebugPrint("main() started");
         autorun->show();
 
@@ -125,9 +119,7 @@ int main(int argc, char *argv[])
     FormRes = nullptr;
     skins.reset();
     mutex.Release();
-#ifdef QRX_HAVE_ENGINE
     engine.reset();
-#endif
     wizard.reset();
     autorun.reset();
     DebugPrint("main() ended");

@@ -123,12 +123,19 @@ public:
             } else if (c == '}') {
                 if (stack.empty())
                     break;
+                if (stack.size() == 1) {
+                    // The document's own group ends: its last paragraph takes the alignment
+                    // in force inside it.
+                    Flush();
+                    if (pendingBlocks == 0)
+                        ApplyAlignment();
+                    stack.clear();
+                    return plain;
+                }
                 state = stack.back();
                 stack.pop_back();
                 pendingSkip = 0;
                 ++i;
-                if (stack.empty())
-                    break; // the document's own group has ended
             } else if (c == '\\') {
                 i = ControlAt(i + 1);
             } else if (c == '\r' || c == '\n') {
@@ -145,7 +152,8 @@ public:
             }
         }
         Flush();
-        ApplyAlignment();
+        if (pendingBlocks == 0)
+            ApplyAlignment();
         return plain;
     }
 
@@ -206,7 +214,8 @@ private:
                 EmitChar(AnsiChar(static_cast<unsigned char>(hi * 16 + lo)));
                 return i + 3;
             }
-            return i + 1;
+            // A broken escape: its one hex digit is dropped, anything else stays text.
+            return hi >= 0 ? i + 2 : i + 1;
         }
         case '\\':
         case '{':
@@ -312,6 +321,12 @@ private:
         }
         if (state.skip)
             return;
+        for (; pendingBlocks > 0; --pendingBlocks) {
+            Flush();
+            if (hasCursor)
+                cursor.insertBlock();
+            plain.append(QChar('\n'));
+        }
         if (!runState.SameCharFormat(state)) {
             Flush();
             runState = state;
@@ -326,9 +341,8 @@ private:
             return;
         Flush();
         ApplyAlignment();
-        if (hasCursor)
-            cursor.insertBlock();
-        plain.append(QChar('\n'));
+        // The break is made when more text follows, so a closing \par adds no empty line.
+        ++pendingBlocks;
     }
 
     void ApplyAlignment()
@@ -367,6 +381,7 @@ private:
     QString run;
     QString plain;
     int pendingSkip = 0;
+    int pendingBlocks = 0;
 };
 
 } // namespace

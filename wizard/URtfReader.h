@@ -17,7 +17,7 @@ public:
     static bool IsRtf(const QByteArray &data);
     // Replaces the document's content with the rich text.
     static void Read(const QByteArray &rtf, QTextDocument *document);
-    // The plain text of the rich text (paragraphs end in '\n'); for tests and logs.
+    // The plain text of the rich text (paragraphs separated by '\n'); for tests and logs.
     static QString ToPlainText(const QByteArray &rtf);
     // 8-bit text in the Windows-1252 code page.
     static QString DecodeAnsi(const QByteArray &bytes);

@@ -1,0 +1,305 @@
+// The launcher: its buttons and their places, the guide buttons folding out, the user guide
+// with the reader install offer and the set-up window watch, the quick guide, the
+// registration page, Exit, and dragging the borderless window.
+
+#include "WizardTestKit.h"
+
+#include "controls/UImageBtn.h"
+#include "controls/UTrifaceBtn.h"
+#include "wizard/GuideOpener.h"
+#include "wizard/UFormAutorun.h"
+#include "wizard/UFormMain.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace wiztest;
+
+class AutorunTest : public QObject {
+    Q_OBJECT
+
+private:
+    void Start(const QByteArray &ini)
+    {
+        disc.Load(ini);
+        launcher = std::make_unique<TFormAutorun>();
+        launcher->show();
+        QVERIFY(QTest::qWaitForWindowExposed(launcher.get()));
+    }
+    static void Click(QAbstractButton *button)
+    {
+        QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(button->objectName()));
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    }
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const auto &m : dialogs.shown)
+            texts << m.text;
+        return texts;
+    }
+
+    FakeDialogs dialogs;
+    FakeShell shell;
+    TempDisc disc;
+    std::unique_ptr<TFormAutorun> launcher;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        EnsureSkins();
+        SetDialogs(&dialogs);
+        SetShell(&shell);
+        disc.Write("guide.pdf", "%PDF-1.4\n");
+    }
+    void cleanupTestCase()
+    {
+        SetDialogs(nullptr);
+        SetShell(nullptr);
+    }
+    void init()
+    {
+        dialogs.answers.clear();
+        dialogs.shown.clear();
+        shell = FakeShell();
+    }
+    void cleanup() { launcher.reset(); }
+
+    void layoutAtStart()
+    {
+        Start("[Product]\nAppTitle=Disc Title\n");
+        QCOMPARE(MainWindow(), static_cast<QObject *>(launcher.get()));
+        QCOMPARE(launcher->windowTitle(), QStringLiteral("Disc Title"));
+        QCOMPARE(launcher->size(), QSize(600, 450));
+        QVERIFY(launcher->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(launcher->ImgBG->geometry(), QRect(0, 0, 600, 450));
+        QVERIFY(!launcher->ImgBG->pixmap().isNull());
+        QCOMPARE(launcher->BtnSetupWizard->geometry(), QRect(356, 94, 197, 32));
+        QCOMPARE(launcher->BtnUG->geometry(), QRect(356, 143, 197, 31));
+        QCOMPARE(launcher->BtnUG_UG->geometry(), QRect(356, 173, 198, 21));
+        QCOMPARE(launcher->BtnUG_QIG->geometry(), QRect(356, 194, 198, 21));
+        QCOMPARE(launcher->BtnProductReg->geometry(), QRect(357, 238, 196, 30));
+        QCOMPARE(launcher->BtnExit->geometry(), QRect(357, 287, 197, 31));
+        QVERIFY(launcher->BtnUG_UG->isHidden());
+        QVERIFY(launcher->BtnUG_QIG->isHidden());
+        QVERIFY(!launcher->TimerInstAcrobat->isActive());
+        QCOMPARE(launcher->TimerInstAcrobat->objectName(), QStringLiteral("TimerInstAcrobat"));
+        // Faces: the hover and pressed faces are the D picture.
+        QCOMPARE(launcher->BtnSetupWizard->Face(), SkinBitmap("ImgBtnSetupWizardN"));
+        QCOMPARE(launcher->BtnSetupWizard->FaceOver(), SkinBitmap("ImgBtnSetupWizardD"));
+        QCOMPARE(launcher->BtnSetupWizard->FaceDown(), SkinBitmap("ImgBtnSetupWizardD"));
+        QCOMPARE(launcher->BtnUG_UG->Image(), SkinImage("ImgBtnUG_UGN"));
+        QCOMPARE(launcher->BtnUG_UG->ImageOver(), SkinImage("ImgBtnUG_UGD"));
+        QVERIFY(launcher->BtnSetupWizard->text().isEmpty());
+    }
+
+    // Two clicks on the guide button bring back the layout of the start.
+    void foldAndUnfold()
+    {
+        Start("[Product]\n");
+        const QRect reg = launcher->BtnProductReg->geometry();
+        const QRect exit = launcher->BtnExit->geometry();
+        Click(launcher->BtnUG);
+        QVERIFY(launcher->GuidesUnfolded());
+        QCOMPARE(launcher->BtnProductReg->geometry(), reg.translated(0, 48));
+        QCOMPARE(launcher->BtnExit->geometry(), exit.translated(0, 48));
+        QVERIFY(launcher->BtnUG_UG->isVisible());
+        QVERIFY(launcher->BtnUG_QIG->isVisible());
+        Click(launcher->BtnUG);
+        QVERIFY(!launcher->GuidesUnfolded());
+        QCOMPARE(launcher->BtnProductReg->geometry(), reg);
+        QCOMPARE(launcher->BtnExit->geometry(), exit);
+        QVERIFY(!launcher->BtnUG_UG->isVisible());
+        QVERIFY(!launcher->BtnUG_QIG->isVisible());
+    }
+
+    void userGuideOpens()
+    {
+        Start("[Product]\nUserGuide=guide.pdf\n");
+        Click(launcher->BtnUG);
+        Click(launcher->BtnUG_UG);
+        QCOMPARE(shell.executed, QStringList("open " + disc.Path("guide.pdf")));
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    // A missing guide is reported and no install is offered.
+    void userGuideMissing_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::newRow("absent file") << QByteArray("[Product]\nUserGuide=absent.pdf\n");
+        QTest::newRow("no key") << QByteArray("[Product]\n");
+    }
+    void userGuideMissing()
+    {
+        QFETCH(QByteArray, ini);
+        Start(ini);
+        shell.findResult = SE_ERR_NOASSOC;
+        Click(launcher->BtnUG);
+        Click(launcher->BtnUG_UG);
+        QCOMPARE(Texts(), QStringList("Unable to open the user guide."));
+        QCOMPARE(dialogs.shown[0].kind, MsgKind::Error);
+        QVERIFY(shell.lookedUp.isEmpty());
+    }
+
+    // No PDF reader: the install offer. Without a set-up program, Yes is reported as missing;
+    // No does nothing.
+    void noReaderNoSetupProgram_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("setupResult");
+        QTest::newRow("no key") << QByteArray("[Product]\nUserGuide=guide.pdf\n") << int(SE_OK);
+        QTest::newRow("empty key")
+            << QByteArray("[Product]\nUserGuide=guide.pdf\nAcrobatReader=\n") << int(SE_OK);
+        QTest::newRow("shell fails")
+            << QByteArray("[Product]\nUserGuide=guide.pdf\nAcrobatReader=setup.exe\n")
+            << int(SE_ERR_FNF);
+    }
+    void noReaderNoSetupProgram()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, setupResult);
+        Start(ini);
+        shell.findResult = SE_ERR_NOASSOC;
+        shell.executeResult = setupResult;
+        Click(launcher->BtnUG);
+        dialogs.answers = {IDNO};
+        Click(launcher->BtnUG_UG);
+        QCOMPARE(Texts(),
+                 QStringList("Acrobat Reader is not installed. Would you like to install "
+                             "it now?"));
+        QCOMPARE(dialogs.shown[0].kind, MsgKind::Question);
+        QVERIFY(shell.executed.isEmpty());
+        dialogs.answers = {IDYES};
+        Click(launcher->BtnUG_UG);
+        QCOMPARE(Texts().last(), QStringLiteral("Unable to find Acrobat Reader setup file."));
+        QCOMPARE(dialogs.shown.last().kind, MsgKind::Error);
+        QVERIFY(!launcher->TimerInstAcrobat->isActive());
+    }
+
+    // The set-up program runs: its window is watched; the fourth miss ends the watch and opens
+    // the guide again. Misses before and after the window was seen add up.
+    void setupProgramWatch()
+    {
+        Start("[Product]\nUserGuide=guide.pdf\nAcrobatReader=Reader/setup.exe\n"
+              "AcrobatReaderTitle=Reader Setup\n");
+        shell.findResult = SE_ERR_NOASSOC;
+        Click(launcher->BtnUG);
+        dialogs.answers = {IDYES};
+        Click(launcher->BtnUG_UG);
+        QCOMPARE(shell.executed, QStringList("open " + disc.Path("Reader/setup.exe")));
+        QTimer *timer = launcher->TimerInstAcrobat;
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 10000);
+
+        // While it is watched a further click asks nothing.
+        Click(launcher->BtnUG_UG);
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(shell.lookedUp.size(), 2);
+
+        launcher->TimerInstAcrobatTimer(); // miss 1
+        launcher->TimerInstAcrobatTimer(); // miss 2
+        QCOMPARE(launcher->Guide().Misses(), 2);
+        QCOMPARE(shell.titles.last(), QStringLiteral("Reader Setup"));
+        shell.windowFound = true;
+        launcher->TimerInstAcrobatTimer();
+        QCOMPARE(timer->interval(), 1000);
+        QCOMPARE(launcher->Guide().Misses(), 2);
+        QVERIFY(timer->isActive());
+        shell.windowFound = false;
+        launcher->TimerInstAcrobatTimer(); // miss 3
+        QVERIFY(timer->isActive());
+        shell.findResult = SE_OK;
+        launcher->TimerInstAcrobatTimer(); // miss 4: the guide is opened again
+        QVERIFY(!timer->isActive());
+        QCOMPARE(launcher->Guide().Misses(), 0);
+        QCOMPARE(shell.lookedUp.size(), 3);
+        QCOMPARE(shell.executed.last(), "open " + disc.Path("guide.pdf"));
+        QCOMPARE(dialogs.shown.size(), 1); // the second attempt reports nothing
+    }
+
+    // The timer really drives the watch (short interval in place of the designed ones).
+    void setupWatchByTimer()
+    {
+        Start("[Product]\nUserGuide=guide.pdf\nAcrobatReader=setup.exe\n");
+        shell.findResult = SE_ERR_NOASSOC;
+        launcher->BtnUG_UGClick();
+        dialogs.answers = {IDYES};
+        launcher->BtnUG_UGClick();
+        QVERIFY(launcher->TimerInstAcrobat->isActive());
+        launcher->TimerInstAcrobat->setInterval(5);
+        QTRY_VERIFY(!launcher->TimerInstAcrobat->isActive());
+        QCOMPARE(shell.titles.size(), 4);
+        QCOMPARE(shell.titles.first(), QStringLiteral("Adobe Reader 7.0.5 - Setup"));
+    }
+
+    void quickGuide_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("default") << QByteArray("[Product]\n") << "QIG";
+        QTest::newRow("relative") << QByteArray("[Product]\nQIG=Docs/QIG\n") << "Docs/QIG";
+        QTest::newRow("absolute") << QByteArray("[Product]\nQIG=/srv/qig\n") << "=/srv/qig";
+    }
+    void quickGuide()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, target);
+        Start(ini);
+        Click(launcher->BtnUG);
+        Click(launcher->BtnUG_QIG);
+        const QString expected = target.startsWith('=') ? target.mid(1) : disc.Path(target);
+        QCOMPARE(shell.executed, QStringList("explore " + expected));
+    }
+
+    void registration()
+    {
+        Start("[Product]\n");
+        Click(launcher->BtnProductReg);
+        QVERIFY(shell.executed.isEmpty());
+        launcher.reset();
+        Start("[Product]\nProductReg=http://registration.invalid/qrx\n");
+        Click(launcher->BtnProductReg);
+        QCOMPARE(shell.executed, QStringList("open http://registration.invalid/qrx"));
+    }
+
+    void exitCloses()
+    {
+        Start("[Product]\n");
+        QSignalSpy closed(launcher.get(), &TFormAutorun::Closed);
+        Click(launcher->BtnExit);
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!launcher->isVisible());
+    }
+
+    // The launcher hands the wizard's commands to the wizard window at once.
+    void forwardsToWizard()
+    {
+        Start("[Product]\n");
+        TFormMain wizard;
+        QTRY_VERIFY(wizard.CurPage != nullptr);
+        QVERIFY(!wizard.isVisible()); // the first page is entered while hidden
+        const TFrameBase *first = wizard.CurPage;
+        SendMessage(launcher.get(), UM_WIZARD_CMD, WIZ_BACK, 0);
+        QCOMPARE(wizard.result(), int(mrCancel)); // synchronously
+        QCOMPARE(wizard.CurPage, first);
+    }
+
+    // Dragging the background moves the borderless window.
+    void dragMovesWindow()
+    {
+        Start("[Product]\n");
+        const QPoint start = launcher->pos();
+        QTest::mousePress(launcher->ImgBG, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QMouseEvent move(QEvent::MouseMove, QPointF(60, 50),
+                         launcher->ImgBG->mapToGlobal(QPointF(60, 50)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(launcher->ImgBG, &move);
+        QTRY_COMPARE(launcher->pos(), start + QPoint(40, 30));
+        QTest::mouseRelease(launcher->ImgBG, Qt::LeftButton, Qt::NoModifier, QPoint(60, 50));
+    }
+};
+
+QTEST_MAIN(AutorunTest)
+#include "autorun_test.moc"
