@@ -89,6 +89,7 @@ int main(int argc, char *argv[])
         QApplication::setApplicationName(GlobalVar.AppTitle);
         QApplication::setApplicationDisplayName(GlobalVar.AppTitle);
         RegisterProductFonts();
+        QApplication::setFont(ProductFont(8));
         InstallDesktopPlatform();
 
         // 4. The skin holder, before every window that takes its pictures.

@@ -5,6 +5,8 @@
 #include "app/utility_ui.h"
 #include "controls/UTrifaceBtn.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,8 @@ TFramePassword::TFramePassword(QWidget *parent) : TFrameBase(parent)
     EdtPassword->setGeometry(160, 70, 200, 21);
     EdtPassword->setMaxLength(32);
     EdtPassword->setEchoMode(QLineEdit::Password);
+    // Each character shows as '*' (see Enter).
+    EdtPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     LbInfo1 = CreateLabel(GBoxPassword, "LbInfo1",
                           QStringLiteral("NOTE: For security purposed we recommend changing the "
                                          "default password after setup is complete."),
@@ -53,6 +57,10 @@ bool TFramePassword::CanEnter(TFrameBase *from, int direction, intptr_t param)
 
 void TFramePassword::Enter(TFrameBase *from, int direction, intptr_t param)
 {
+    // The edit reads its password character when told that its style changed; its style
+    // sheet takes effect only once the page is shown.
+    QEvent styleChange(QEvent::StyleChange);
+    QCoreApplication::sendEvent(EdtPassword, &styleChange);
     FocusEdit(EdtPassword);
     TFrameBase::Enter(from, direction, param);
 }

@@ -14,6 +14,7 @@ TFrameSuccess::TFrameSuccess(QWidget *parent) : TFrameBase(parent)
     LbSuccess1 = CreateLabel(GBoxSuccess, "LbSuccess1", QStringLiteral("Congratulations!"), 32, 32,
                              505, 29);
     LbSuccess1->setFont(ProductFontPx(24));
+    LbSuccess1->setStyleSheet(QStringLiteral("color: #1f4e86;"));
     LbSuccess2 = CreateLabel(GBoxSuccess, "LbSuccess2",
                              QStringLiteral("Your 300Mbps Wireless Skylomar(TM) is Now Configured"),
                              32, 75, 505, 113, true);

@@ -1,5 +1,6 @@
 #include "wizard/UFrameWelcome.h"
 
+#include "app/Fonts_ui.h"
 #include "app/Messages.h"
 #include "controls/UTrifaceBtn.h"
 #include "wizard/GuideOpener.h"
@@ -15,7 +16,7 @@ TFrameWelcome::TFrameWelcome(QWidget *parent) : TFrameBase(parent)
     LbInfo1 = CreateLabel(GBoxWelcome, "LbInfo1",
                           QStringLiteral("Welcome to the Setup Wizard for your QRX-502WB."), 24, 40,
                           505, 120, true);
-    LbInfo1->setFont(QFont(font().family(), 12));
+    LbInfo1->setFont(ProductFont(12));
     BtnExit = CreateButton("BtnExit", QStringLiteral("Exit"), 24);
     BtnUG = CreateButton("BtnUG", QStringLiteral("User Guide"), 389);
     BtnUG->setVisible(false);

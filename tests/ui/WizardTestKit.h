@@ -10,6 +10,7 @@
 #include "app/Platform.h"
 #include "wizard/UFormRes.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -98,6 +99,7 @@ private:
 inline void EnsureSkins()
 {
     RegisterProductFonts();
+    QApplication::setFont(ProductFont(8)); // as the program does at start
     static std::unique_ptr<TFormRes> holder;
     if (!FormRes) {
         holder = std::make_unique<TFormRes>(TFormRes::BuiltInOnly {});

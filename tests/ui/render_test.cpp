@@ -1,0 +1,136 @@
+// Renders every window and page to PNG files under the build folder (screenshots/), so the
+// look can be reviewed, and checks that each picture is a full, drawn window in the product's
+// font.
+
+#include "WizardTestKit.h"
+
+#include "controls/UImageBtn.h"
+#include "controls/UListView.h"
+#include "wizard/UFormAutorun.h"
+#include "wizard/UFormMain.h"
+#include "wizard/UFormProgress.h"
+#include "wizard/UFrameDevList.h"
+#include "wizard/UFrameLicense.h"
+#include "wizard/UFrameSetupMethod.h"
+#include "wizard/UFrameWelcome.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSet>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace wiztest;
+
+class RenderTest : public QObject {
+    Q_OBJECT
+
+private:
+    static QString Folder()
+    {
+        return QDir::cleanPath(QStringLiteral(QT_TESTCASE_BUILDDIR "/../../screenshots"));
+    }
+    // Saves the window's picture and checks that it is drawn (many colours, not one fill).
+    void Save(QWidget *window, const QString &name, QSize size = QSize(600, 450))
+    {
+        const QImage image = window->grab().toImage();
+        QCOMPARE(image.size(), size);
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 3) {
+            for (int x = 0; x < image.width(); x += 3)
+                colours.insert(image.pixel(x, y));
+        }
+        QVERIFY2(colours.size() > 30, qPrintable(name));
+        QVERIFY(image.save(Folder() + QLatin1Char('/') + name + QStringLiteral(".png")));
+        for (const QLabel *label : window->findChildren<QLabel *>()) {
+            if (label->isVisible() && !label->text().isEmpty())
+                QCOMPARE(label->font().family(), ProductFontFamily());
+        }
+    }
+
+    TempDisc disc;
+    FakeDialogs dialogs;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        EnsureSkins();
+        SetDialogs(&dialogs);
+        QDir().mkpath(Folder());
+        // The product's own INI file and licence, as on the disc.
+        const QString source = QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../disc/files/");
+        QFile licence(source + "license.rtf");
+        QVERIFY(licence.open(QIODevice::ReadOnly));
+        disc.Write("license.rtf", licence.readAll());
+        QFile ini(source + "qrx-setup.ini");
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        disc.Load(ini.readAll());
+        QCOMPARE(GlobalVar.AppTitle, QStringLiteral("QRX-502WB Setup Wizard"));
+    }
+    void cleanupTestCase() { SetDialogs(nullptr); }
+
+    void launcher()
+    {
+        TFormAutorun launcher;
+        launcher.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&launcher));
+        Save(&launcher, "launcher");
+        launcher.BtnUGClick();
+        Save(&launcher, "launcher-guides");
+    }
+
+    void wizardPages()
+    {
+        TFormAutorun launcher;
+        TFormMain wizard;
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+        QTRY_COMPARE(wizard.CurPage, static_cast<TFrameBase *>(wizard.FrameLicense1));
+        QVERIFY(!wizard.FrameLicense1->REdtLicense->toPlainText().isEmpty());
+        QCOMPARE(wizard.FrameLicense1->ChkAccept->font().family(), ProductFontFamily());
+        Save(&wizard, "wizard-01-FrameLicense1");
+        wizard.FrameLicense1->ChkAccept->setChecked(true);
+        wizard.FrameDevList1->LvDevList->AddRow({"QRX-502WB", "00:1A:2B:3C:4D:5E"});
+        wizard.FrameDevList1->LvDevList->AddRow({"QRX-502WB Office", "00:1A:2B:3C:4D:60"});
+        GlobalVar.currentConfig.lan.lanIp = 0xC0A8000A;
+        GlobalVar.currentConfig.lan.lanNetmask = 0xFFFFFF00;
+        GlobalVar.currentConfig.lan.lanGateway = 0xC0A80001;
+        const QStringList order
+            = {"FrameTutorial1",    "FrameTutorial21", "FrameDevList1",     "FramePassword1",
+               "FrameSetupMethod1", "FrameDevIPCfg1",  "FrameSetWlMethod1", "FrameWPSMethod1",
+               "FrameWlProfile1",   "FrameSuccess1",   "FrameWelcome1"};
+        int n = 2;
+        for (const QString &name : order) {
+            auto *page = wizard.findChild<TFrameBase *>(name, Qt::FindDirectChildrenOnly);
+            QVERIFY(page);
+            QVERIFY(wizard.ShowPage(page, DIR_FORWARD, 0));
+            QCoreApplication::processEvents();
+            if (name == "FramePassword1") {
+                // The device password shows as stars.
+                const auto *edit = wizard.findChild<QLineEdit *>("EdtPassword");
+                QCOMPARE(edit->displayText(), QString(edit->text().size(), QChar('*')));
+            }
+            Save(
+                &wizard,
+                QStringLiteral("wizard-%1-%2").arg(n++, 2, 10, QChar('0')).arg(page->objectName()));
+        }
+    }
+
+    void waitWindow()
+    {
+        TFormMain wizard;
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+        TFormProgress wait(&wizard);
+        wait.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wait));
+        Save(&wait, "wait-window", QSize(190, 50));
+        QCOMPARE(wait.LbWait->font().family(), ProductFontFamily());
+    }
+};
+
+QTEST_MAIN(RenderTest)
+#include "render_test.moc"
