@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Two access points on two adapters, one of them answering twice and by broadcast: the JSON
-# list holds each once, with the adapter that heard it.
+# Two access points on two adapters, one of them answering twice and by broadcast, the other
+# flooding junk after its answer: the JSON list holds each once, with the adapter that heard it.
 . "$(dirname "$0")/lib.sh"
-start_ap ap1 0 --mac 00:AA:BB:CC:DD:01 --name AP-1 --password pw1 --ssid Net1
+start_ap ap1 0 --mac 00:AA:BB:CC:DD:01 --name AP-1 --password pw1 --ssid Net1 --flood 500
 start_ap ap2 1 --mac 00:AA:BB:CC:DD:02 --name AP-2 --password pw2 --ssid Net2 \
   --twice discover --reply-broadcast
 
@@ -17,6 +17,7 @@ grep '"mac": "00:AA:BB:CC:DD:02"' <<<"$devices" | grep '"name": "AP-2"' |
   grep '"address": "10.77.1.2"' | grep -q '"localAddress": "10.77.1.1"' ||
   fail "AP-2 not listed with its address on qrx1: $out"
 [ "$(count '-> 255.255.255.255:5433 opcode 0' ap2)" -eq 2 ] || fail "AP-2 did not answer twice"
+grep -q '500 junk datagrams' "$work/ap1.log" || fail "AP-1 sent no junk"
 
 # Restricted to one adapter, with the per-adapter report.
 cli discover --interface qrx1 --verbose --timeout 1000
