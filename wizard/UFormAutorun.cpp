@@ -153,6 +153,7 @@ void TFormAutorun::BtnSetupWizardClick()
 {
     if (!FormMain)
         return;
+    DebugPrint("TFormAutorun::BtnSetupWizardClick() run the wizard");
     hide();
     const int result = FormMain->exec();
     DebugPrint("TFormAutorun::BtnSetupWizardClick() wizard result %d", result);

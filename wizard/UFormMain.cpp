@@ -310,6 +310,12 @@ bool TFormMain::event(QEvent *event)
     return QDialog::event(event);
 }
 
+void TFormMain::showEvent(QShowEvent *event)
+{
+    DebugPrint("TFormMain::showEvent() %s", PageName(CurPage));
+    QDialog::showEvent(event);
+}
+
 void TFormMain::keyPressEvent(QKeyEvent *event)
 {
     // Escape does not close the wizard; the pages' Exit and Back do.
