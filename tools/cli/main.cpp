@@ -206,15 +206,18 @@ int CheckPositional(const Args &args, int min, int max)
 {
     const int n = int(args.positional.size());
     if (n < min || n > max)
-        return Fail(
-            QStringLiteral("wrong arguments for %1\n%2").arg(args.command, QLatin1String(Usage)),
-            ExitUsage);
+        return Fail(QStringLiteral("wrong arguments for %1 (see qrx-cli --help)").arg(args.command),
+                    ExitUsage);
     return ExitOk;
 }
 
 int PlanCommand(const Args &args, Plan &plan)
 {
     const QString &cmd = args.command;
+    static const QStringList commands {QStringLiteral("show"), QStringLiteral("set-ip"),
+                                       QStringLiteral("set-wireless"), QStringLiteral("wps")};
+    if (!commands.contains(cmd))
+        return Fail(QStringLiteral("unknown command %1 (see qrx-cli --help)").arg(cmd), ExitUsage);
     if (!args.values.contains(QStringLiteral("--device")))
         return Fail(QStringLiteral("%1 needs --device MAC (see qrx-cli discover)").arg(cmd),
                     ExitUsage);
@@ -317,7 +320,7 @@ int PlanCommand(const Args &args, Plan &plan)
         plan.pin = pos[1].toUInt();
         return ExitOk;
     }
-    return Fail(QStringLiteral("unknown command %1\n%2").arg(cmd, QLatin1String(Usage)), ExitUsage);
+    return Fail(QStringLiteral("unknown command %1 (see qrx-cli --help)").arg(cmd), ExitUsage);
 }
 
 void PrintConfig(const Args &args, const CCliSession &session, bool lan, bool wireless)
@@ -476,7 +479,7 @@ int main(int argc, char *argv[])
     Args args;
     QString error;
     if (!ParseArgs(argList, args, error))
-        return Fail(error + u'\n' + QLatin1String(Usage), ExitUsage);
+        return Fail(error + QStringLiteral(" (see qrx-cli --help)"), ExitUsage);
 
     CCliSession::Options options;
     options.verbose = args.flags.contains(QStringLiteral("--verbose"));
