@@ -95,16 +95,26 @@ private:
     QTemporaryDir dir;
 };
 
-// The skin holder with the built-in pictures, once per test program.
+// The skin holder with the built-in pictures, once per test program; released by
+// ReleaseSkins in cleanupTestCase, while the application object still exists.
+inline std::unique_ptr<TFormRes> &SkinHolder()
+{
+    static std::unique_ptr<TFormRes> holder;
+    return holder;
+}
 inline void EnsureSkins()
 {
     RegisterProductFonts();
     QApplication::setFont(ProductFont(8)); // as the program does at start
-    static std::unique_ptr<TFormRes> holder;
     if (!FormRes) {
-        holder = std::make_unique<TFormRes>(TFormRes::BuiltInOnly {});
-        FormRes = holder.get();
+        SkinHolder() = std::make_unique<TFormRes>(TFormRes::BuiltInOnly {});
+        FormRes = SkinHolder().get();
     }
+}
+inline void ReleaseSkins()
+{
+    FormRes = nullptr;
+    SkinHolder().reset();
 }
 
 // A short licence in the rich-text format.

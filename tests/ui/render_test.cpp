@@ -70,7 +70,11 @@ private Q_SLOTS:
         disc.Load(ini.readAll());
         QCOMPARE(GlobalVar.AppTitle, QStringLiteral("QRX-502WB Setup Wizard"));
     }
-    void cleanupTestCase() { SetDialogs(nullptr); }
+    void cleanupTestCase()
+    {
+        SetDialogs(nullptr);
+        ReleaseSkins();
+    }
 
     void launcher()
     {

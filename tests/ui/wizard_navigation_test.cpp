@@ -72,7 +72,11 @@ private Q_SLOTS:
         SetDialogs(&dialogs);
         disc.Write(QStringLiteral("license.rtf"), SampleRtf());
     }
-    void cleanupTestCase() { SetDialogs(nullptr); }
+    void cleanupTestCase()
+    {
+        SetDialogs(nullptr);
+        ReleaseSkins();
+    }
 
     void init()
     {

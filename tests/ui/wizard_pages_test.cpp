@@ -93,6 +93,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         SetDialogs(nullptr);
+        ReleaseSkins();
         SetShell(nullptr);
     }
     void init()
