@@ -109,6 +109,8 @@ log_has "wizard result 2" || fail "the wizard did not end with Cancel"
 
 # Exit (357,287 197x31) ends the program with exit code 0.
 click_at "$launcher" 455 302
+ended() { [ ! -e "/proc/$app_pid" ] || grep -q '^[0-9]* (.*) Z' "/proc/$app_pid/stat"; }
+wait_for 30 ended || fail "Exit did not end the program"
 set +e
 wait "$app_pid"
 rc=$?
