@@ -4,10 +4,7 @@
 #include <QPointer>
 
 UMEvent::UMEvent(uint32_t m, intptr_t w, intptr_t l)
-    : QEvent(eventType())
-    , msg(m)
-    , wParam(w)
-    , lParam(l)
+    : QEvent(eventType()), msg(m), wParam(w), lParam(l)
 {
 }
 
@@ -39,6 +36,12 @@ QPointer<QObject> &mainWindowSlot()
 }
 } // namespace
 
-QObject *MainWindow() { return mainWindowSlot().data(); }
+QObject *MainWindow()
+{
+    return mainWindowSlot().data();
+}
 
-void SetMainWindow(QObject *window) { mainWindowSlot() = window; }
+void SetMainWindow(QObject *window)
+{
+    mainWindowSlot() = window;
+}

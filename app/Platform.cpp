@@ -10,8 +10,8 @@ class ConsoleDialogs : public IDialogs {
 public:
     int MessageBox(const QString &text, const QString &caption, MsgKind kind) override
     {
-        const QByteArray line = (caption.isEmpty() ? text : caption + QStringLiteral(": ") + text)
-                                    .toLocal8Bit();
+        const QByteArray line
+            = (caption.isEmpty() ? text : caption + QStringLiteral(": ") + text).toLocal8Bit();
         std::fprintf(stderr, "%s\n", line.constData());
         return kind == MsgKind::Question ? IDNO : IDOK;
     }
@@ -34,7 +34,19 @@ IShell *currentShell = &nullShell;
 
 } // namespace
 
-IDialogs &Dialogs() { return *currentDialogs; }
-void SetDialogs(IDialogs *dialogs) { currentDialogs = dialogs ? dialogs : &consoleDialogs; }
-IShell &Shell() { return *currentShell; }
-void SetShell(IShell *shell) { currentShell = shell ? shell : &nullShell; }
+IDialogs &Dialogs()
+{
+    return *currentDialogs;
+}
+void SetDialogs(IDialogs *dialogs)
+{
+    currentDialogs = dialogs ? dialogs : &consoleDialogs;
+}
+IShell &Shell()
+{
+    return *currentShell;
+}
+void SetShell(IShell *shell)
+{
+    currentShell = shell ? shell : &nullShell;
+}

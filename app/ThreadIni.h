@@ -66,11 +66,7 @@ private:
 // Holds the reader's lock for one scope and lends its file object.
 class IniLock {
 public:
-    explicit IniLock(CThreadIni &ini)
-        : owner(ini)
-        , file(ini.Lock())
-    {
-    }
+    explicit IniLock(CThreadIni &ini) : owner(ini), file(ini.Lock()) { }
     ~IniLock() { owner.Unlock(); }
     IniLock(const IniLock &) = delete;
     IniLock &operator=(const IniLock &) = delete;

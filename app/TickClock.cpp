@@ -19,4 +19,7 @@ uint32_t GetTickCount()
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void SetTickSource(std::function<uint32_t()> source) { tickSource() = std::move(source); }
+void SetTickSource(std::function<uint32_t()> source)
+{
+    tickSource() = std::move(source);
+}

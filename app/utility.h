@@ -9,7 +9,10 @@
 void PadGroupCaption(QString &text);
 int ParseIntList(const QString &text, int32_t *values, int capacity);
 QString MacToText(const uint8_t *mac); // "%02X:%02X:%02X:%02X:%02X:%02X"
-inline QString MacToText(const MacAddr &mac) { return MacToText(mac.data()); }
+inline QString MacToText(const MacAddr &mac)
+{
+    return MacToText(mac.data());
+}
 bool IsHexText(const QString &text);
 bool IsValidWpsPin(const QString &text);
 // A whole text as a signed 32-bit integer: an optional sign, then decimal digits or

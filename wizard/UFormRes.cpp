@@ -25,13 +25,13 @@ static void InitSkinResources()
 
 namespace {
 
-struct ImageSpec {
+struct ImageEntry {
     const char *name;
     TImageHolder::Kind kind;
 };
 
 // The skin images in the holder's order with the kind of their built-in picture.
-constexpr ImageSpec imageSpecs[] = {
+constexpr ImageEntry imageEntries[] = {
     {"ImgBGMain", TImageHolder::Jpeg},
     {"ImgFrameBG", TImageHolder::Jpeg},
     {"ImgBtnN", TImageHolder::Bitmap},
@@ -55,19 +55,19 @@ constexpr ImageSpec imageSpecs[] = {
     {"ImgBtnUG_QIGD", TImageHolder::Jpeg},
 };
 
-const ImageSpec *FindSpec(const QString &name)
+const ImageEntry *FindEntry(const QString &name)
 {
-    for (const ImageSpec &spec : imageSpecs) {
-        if (name == QLatin1String(spec.name))
-            return &spec;
+    for (const ImageEntry &entry : imageEntries) {
+        if (name == QLatin1String(entry.name))
+            return &entry;
     }
     return nullptr;
 }
 
-QString ResourcePath(const ImageSpec &spec)
+QString ResourcePath(const ImageEntry &entry)
 {
-    return QStringLiteral(":/skin/") + QLatin1String(spec.name)
-        + (spec.kind == TImageHolder::Jpeg ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
+    return QStringLiteral(":/skin/") + QLatin1String(entry.name)
+        + (entry.kind == TImageHolder::Jpeg ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
 }
 
 // Reads a picture file by its content: a JPEG file gives a JPEG picture, a BMP file a bitmap.
@@ -126,8 +126,8 @@ const QStringList &TFormRes::ImageNames()
 {
     static const QStringList names = [] {
         QStringList list;
-        for (const ImageSpec &spec : imageSpecs)
-            list << QLatin1String(spec.name);
+        for (const ImageEntry &entry : imageEntries)
+            list << QLatin1String(entry.name);
         return list;
     }();
     return names;
@@ -135,20 +135,20 @@ const QStringList &TFormRes::ImageNames()
 
 QImage TFormRes::BuiltInPicture(const QString &name)
 {
-    const ImageSpec *spec = FindSpec(name);
-    if (!spec)
+    const ImageEntry *entry = FindEntry(name);
+    if (!entry)
         return {};
     InitSkinResources();
     static QHash<QString, QImage> cache;
     if (const auto it = cache.constFind(name); it != cache.constEnd())
         return it.value();
     QImage picture;
-    if (spec->kind == TImageHolder::Jpeg) {
+    if (entry->kind == TImageHolder::Jpeg) {
         QString error;
-        if (!DecodeJpegFile(ResourcePath(*spec), &picture, &error))
-            DebugPrint("TFormRes: built-in picture %s: %s", spec->name, qPrintable(error));
+        if (!DecodeJpegFile(ResourcePath(*entry), &picture, &error))
+            DebugPrint("TFormRes: built-in picture %s: %s", entry->name, qPrintable(error));
     } else {
-        picture.load(ResourcePath(*spec), "BMP");
+        picture.load(ResourcePath(*entry), "BMP");
     }
     cache.insert(name, picture);
     return picture;
@@ -156,17 +156,17 @@ QImage TFormRes::BuiltInPicture(const QString &name)
 
 TImageHolder::Kind TFormRes::BuiltInKind(const QString &name)
 {
-    const ImageSpec *spec = FindSpec(name);
-    return spec ? spec->kind : TImageHolder::NoPicture;
+    const ImageEntry *entry = FindEntry(name);
+    return entry ? entry->kind : TImageHolder::NoPicture;
 }
 
 void TFormRes::LoadBuiltIn()
 {
     images.clear();
-    for (const ImageSpec &spec : imageSpecs) {
+    for (const ImageEntry &entry : imageEntries) {
         TImageHolder holder;
-        holder.name = QLatin1String(spec.name);
-        holder.kind = spec.kind;
+        holder.name = QLatin1String(entry.name);
+        holder.kind = entry.kind;
         holder.picture = BuiltInPicture(holder.name);
         images << holder;
     }
