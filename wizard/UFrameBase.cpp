@@ -53,6 +53,21 @@ void TFrameBase::PostWizardCmd(intptr_t command)
     PostMessage(MainWindow(), UM_WIZARD_CMD, command, 0);
 }
 
+void TFrameBase::BtnExitClick()
+{
+    PostWizardCmd(WIZ_EXIT);
+}
+
+void TFrameBase::BtnBackClick()
+{
+    PostWizardCmd(WIZ_BACK);
+}
+
+void TFrameBase::BtnNextClick()
+{
+    PostWizardCmd(WIZ_NEXT);
+}
+
 bool TFrameBase::event(QEvent *event)
 {
     if (event->type() == UMEvent::eventType()) {
@@ -117,12 +132,20 @@ TTrifaceBtn *TFrameBase::CreateButton(const char *name, const QString &caption, 
     return button;
 }
 
+void TFrameBase::CreateStandardButtons(TTrifaceBtn *&exit, TTrifaceBtn *&back, TTrifaceBtn *&next)
+{
+    CreateStandardButtons(exit, back, next, "BtnNext", QStringLiteral("Next"));
+    connect(next, &QAbstractButton::clicked, this, &TFrameBase::BtnNextClick);
+}
+
 void TFrameBase::CreateStandardButtons(TTrifaceBtn *&exit, TTrifaceBtn *&back, TTrifaceBtn *&next,
                                        const char *nextName, const QString &nextCaption)
 {
     exit = CreateButton("BtnExit", QStringLiteral("Exit"), 24);
     back = CreateButton("BtnBack", QStringLiteral("Back"), 389);
     next = CreateButton(nextName, nextCaption, 492);
+    connect(exit, &QAbstractButton::clicked, this, &TFrameBase::BtnExitClick);
+    connect(back, &QAbstractButton::clicked, this, &TFrameBase::BtnBackClick);
 }
 
 void TFrameBase::SkinPage()

@@ -43,6 +43,13 @@ public:
     // Posts a wizard command (WIZ_EXIT, WIZ_NEXT, WIZ_BACK) to the application's main window.
     static void PostWizardCmd(intptr_t command);
 
+public Q_SLOTS:
+    // The common frame's buttons: Exit, Back and Next ask the wizard to exit, go back or go on.
+    // A page that has more to do on a click overrides the handler and posts the command itself.
+    virtual void BtnExitClick();
+    virtual void BtnBackClick();
+    virtual void BtnNextClick();
+
 protected:
     bool event(QEvent *event) override;
 
@@ -55,11 +62,14 @@ protected:
     // A skinned 85 x 21 button; on the page itself unless another parent is given.
     TTrifaceBtn *CreateButton(const char *name, const QString &caption, int left, int top = 288,
                               QWidget *parent = nullptr);
-    // The common frame's three buttons: BtnExit (24,288), BtnBack (389,288) and the page's next
-    // button (492,288), which carries the given name and caption.
+    // The common frame's three buttons: BtnExit (24,288), BtnBack (389,288) and BtnNext
+    // (492,288), connected to BtnExitClick, BtnBackClick and BtnNextClick.
+    void CreateStandardButtons(TTrifaceBtn *&exit, TTrifaceBtn *&back, TTrifaceBtn *&next);
+    // The same frame for a page whose next button has a name, caption and handler of its own
+    // (BtnCfg, BtnLogin): Exit and Back are connected as above, the page connects its next
+    // button itself.
     void CreateStandardButtons(TTrifaceBtn *&exit, TTrifaceBtn *&back, TTrifaceBtn *&next,
-                               const char *nextName = "BtnNext",
-                               const QString &nextCaption = QStringLiteral("Next"));
+                               const char *nextName, const QString &nextCaption);
     // Sets the page background (ImgFrameBG) and the faces of every skinned button of the page.
     void SkinPage();
 };

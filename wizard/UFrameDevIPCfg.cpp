@@ -1,8 +1,5 @@
 #include "wizard/UFrameDevIPCfg.h"
 
-#include "app/Messages.h"
-#include "controls/UTrifaceBtn.h"
-
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -41,11 +38,9 @@ TFrameDevIPCfg::TFrameDevIPCfg(QWidget *parent) : TFrameBase(parent)
     LbClickNext = CreateLabel(box, "LbClickNext", QStringLiteral("Click Next to continue"), 289,
                               230, 240, 16);
     LbClickNext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The address edits, their rules and the IP setting come with the engine; until then Next
+    // only moves on (the common frame's BtnNextClick).
     CreateStandardButtons(BtnExit, BtnBack, BtnNext);
-
-    connect(BtnExit, &QAbstractButton::clicked, this, &TFrameDevIPCfg::BtnExitClick);
-    connect(BtnBack, &QAbstractButton::clicked, this, &TFrameDevIPCfg::BtnBackClick);
-    connect(BtnNext, &QAbstractButton::clicked, this, &TFrameDevIPCfg::BtnNextClick);
 }
 
 TFrameDevIPCfg::~TFrameDevIPCfg() = default;
@@ -54,21 +49,4 @@ void TFrameDevIPCfg::Init()
 {
     SkinPage();
     TFrameBase::Init();
-}
-
-void TFrameDevIPCfg::BtnExitClick()
-{
-    PostWizardCmd(WIZ_EXIT);
-}
-
-void TFrameDevIPCfg::BtnBackClick()
-{
-    PostWizardCmd(WIZ_BACK);
-}
-
-// The address edits, their rules and the IP setting come with the engine; until then Next
-// only moves on.
-void TFrameDevIPCfg::BtnNextClick()
-{
-    PostWizardCmd(WIZ_NEXT);
 }

@@ -32,8 +32,6 @@ TFrameDevList::TFrameDevList(QWidget *parent) : TFrameBase(parent)
     TimerSearch->setObjectName(QStringLiteral("TimerSearch"));
     TimerSearch->setInterval(10000);
 
-    connect(BtnExit, &QAbstractButton::clicked, this, &TFrameDevList::BtnExitClick);
-    connect(BtnBack, &QAbstractButton::clicked, this, &TFrameDevList::BtnBackClick);
     connect(BtnCfg, &QAbstractButton::clicked, this, &TFrameDevList::BtnCfgClick);
 }
 
@@ -46,16 +44,6 @@ void TFrameDevList::Init()
     PlSearch->setVisible(false);
     LvDevList->clear();
     TFrameBase::Init();
-}
-
-void TFrameDevList::BtnExitClick()
-{
-    PostWizardCmd(WIZ_EXIT);
-}
-
-void TFrameDevList::BtnBackClick()
-{
-    PostWizardCmd(WIZ_BACK);
 }
 
 // The search and the choice of a device come with the engine; until then Configure only

@@ -28,7 +28,5 @@ public:
     QTimer *TimerSearch = nullptr;
 
 public Q_SLOTS:
-    void BtnExitClick();
-    void BtnBackClick();
     void BtnCfgClick();
 };

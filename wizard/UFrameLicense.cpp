@@ -2,7 +2,6 @@
 
 #include "app/Debug.h"
 #include "app/GlobalVar.h"
-#include "app/Messages.h"
 #include "controls/UTrifaceBtn.h"
 #include "wizard/URtfReader.h"
 
@@ -41,9 +40,6 @@ TFrameLicense::TFrameLicense(QWidget *parent) : TFrameBase(parent)
     CreateStandardButtons(BtnExit, BtnBack, BtnNext);
 
     connect(ChkAccept, &QCheckBox::toggled, this, &TFrameLicense::ChkAcceptClick);
-    connect(BtnExit, &QAbstractButton::clicked, this, &TFrameLicense::BtnExitClick);
-    connect(BtnBack, &QAbstractButton::clicked, this, &TFrameLicense::BtnBackClick);
-    connect(BtnNext, &QAbstractButton::clicked, this, &TFrameLicense::BtnNextClick);
 }
 
 TFrameLicense::~TFrameLicense() = default;
@@ -123,19 +119,4 @@ bool TFrameLicense::LoadLicense(const QString &path)
 void TFrameLicense::ChkAcceptClick()
 {
     BtnNext->setEnabled(ChkAccept->isChecked());
-}
-
-void TFrameLicense::BtnExitClick()
-{
-    PostWizardCmd(WIZ_EXIT);
-}
-
-void TFrameLicense::BtnBackClick()
-{
-    PostWizardCmd(WIZ_BACK);
-}
-
-void TFrameLicense::BtnNextClick()
-{
-    PostWizardCmd(WIZ_NEXT);
 }

@@ -34,7 +34,4 @@ public:
 
 public Q_SLOTS:
     void ChkAcceptClick();
-    void BtnExitClick();
-    void BtnBackClick();
-    void BtnNextClick();
 };

@@ -35,8 +35,6 @@ TFramePassword::TFramePassword(QWidget *parent) : TFrameBase(parent)
     LbInfo1->setStyleSheet(QStringLiteral("color: #404040;"));
     CreateStandardButtons(BtnExit, BtnBack, BtnLogin, "BtnLogin", QStringLiteral("Login"));
 
-    connect(BtnExit, &QAbstractButton::clicked, this, &TFramePassword::BtnExitClick);
-    connect(BtnBack, &QAbstractButton::clicked, this, &TFramePassword::BtnBackClick);
     connect(BtnLogin, &QAbstractButton::clicked, this, &TFramePassword::BtnLoginClick);
 }
 
@@ -63,16 +61,6 @@ void TFramePassword::Enter(TFrameBase *from, int direction, intptr_t param)
     QCoreApplication::sendEvent(EdtPassword, &styleChange);
     FocusEdit(EdtPassword);
     TFrameBase::Enter(from, direction, param);
-}
-
-void TFramePassword::BtnExitClick()
-{
-    PostWizardCmd(WIZ_EXIT);
-}
-
-void TFramePassword::BtnBackClick()
-{
-    PostWizardCmd(WIZ_BACK);
 }
 
 // The login exchange comes with the engine; until then Login keeps the password and moves on.

@@ -26,7 +26,5 @@ public:
     TTrifaceBtn *BtnLogin = nullptr;
 
 public Q_SLOTS:
-    void BtnExitClick();
-    void BtnBackClick();
     void BtnLoginClick();
 };

@@ -37,10 +37,6 @@ TFrameSetWlMethod::TFrameSetWlMethod(QWidget *parent) : TFrameBase(parent)
                               230, 240, 16);
     LbClickNext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     CreateStandardButtons(BtnExit, BtnBack, BtnNext);
-
-    connect(BtnExit, &QAbstractButton::clicked, this, &TFrameSetWlMethod::BtnExitClick);
-    connect(BtnBack, &QAbstractButton::clicked, this, &TFrameSetWlMethod::BtnBackClick);
-    connect(BtnNext, &QAbstractButton::clicked, this, &TFrameSetWlMethod::BtnNextClick);
 }
 
 TFrameSetWlMethod::~TFrameSetWlMethod() = default;
@@ -56,16 +52,6 @@ bool TFrameSetWlMethod::CanEnter(TFrameBase *from, int direction, intptr_t param
     if (direction == DIR_FORWARD)
         RBtnManual->setChecked(true);
     return TFrameBase::CanEnter(from, direction, param);
-}
-
-void TFrameSetWlMethod::BtnExitClick()
-{
-    PostWizardCmd(WIZ_EXIT);
-}
-
-void TFrameSetWlMethod::BtnBackClick()
-{
-    PostWizardCmd(WIZ_BACK);
 }
 
 void TFrameSetWlMethod::BtnNextClick()

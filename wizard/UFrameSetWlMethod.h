@@ -29,7 +29,5 @@ public:
     TTrifaceBtn *BtnNext = nullptr;
 
 public Q_SLOTS:
-    void BtnExitClick();
-    void BtnBackClick();
-    void BtnNextClick();
+    void BtnNextClick() override;
 };

@@ -63,12 +63,10 @@ TFrameSetupMethod::TFrameSetupMethod(QWidget *parent) : TFrameBase(parent)
     LbClickNext = CreateLabel(box, "LbClickNext", QStringLiteral("Click Next to continue"), 289,
                               230, 240, 16);
     LbClickNext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The logout before going back comes with the engine; until then Back is the common
+    // frame's BtnBackClick.
     CreateStandardButtons(BtnExit, BtnBack, BtnNext);
     RBtnSetIPDHCP->setChecked(true);
-
-    connect(BtnExit, &QAbstractButton::clicked, this, &TFrameSetupMethod::BtnExitClick);
-    connect(BtnBack, &QAbstractButton::clicked, this, &TFrameSetupMethod::BtnBackClick);
-    connect(BtnNext, &QAbstractButton::clicked, this, &TFrameSetupMethod::BtnNextClick);
 }
 
 TFrameSetupMethod::~TFrameSetupMethod() = default;
@@ -105,17 +103,6 @@ bool TFrameSetupMethod::CanEnter(TFrameBase *from, int direction, intptr_t param
             : GlobalVar.ReadString(QStringLiteral("TFrameSetupMethod"),
                                    QStringLiteral("BtnNext_STATIC"), QStringLiteral("Next")));
     return TFrameBase::CanEnter(from, direction, param);
-}
-
-void TFrameSetupMethod::BtnExitClick()
-{
-    PostWizardCmd(WIZ_EXIT);
-}
-
-// The logout before going back comes with the engine.
-void TFrameSetupMethod::BtnBackClick()
-{
-    PostWizardCmd(WIZ_BACK);
 }
 
 void TFrameSetupMethod::BtnNextClick()

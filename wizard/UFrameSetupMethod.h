@@ -42,7 +42,5 @@ public:
     TTrifaceBtn *BtnNext = nullptr;
 
 public Q_SLOTS:
-    void BtnExitClick();
-    void BtnBackClick();
-    void BtnNextClick();
+    void BtnNextClick() override;
 };

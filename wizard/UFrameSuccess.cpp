@@ -1,7 +1,6 @@
 #include "wizard/UFrameSuccess.h"
 
 #include "app/Fonts_ui.h"
-#include "app/Messages.h"
 #include "controls/UTrifaceBtn.h"
 
 #include <QGroupBox>
@@ -21,10 +20,6 @@ TFrameSuccess::TFrameSuccess(QWidget *parent) : TFrameBase(parent)
     LbSuccess2->setFont(ProductFontPx(20));
     CreateStandardButtons(BtnExit, BtnBack, BtnNext);
     BtnNext->setVisible(false);
-
-    connect(BtnExit, &QAbstractButton::clicked, this, &TFrameSuccess::BtnExitClick);
-    connect(BtnBack, &QAbstractButton::clicked, this, &TFrameSuccess::BtnBackClick);
-    connect(BtnNext, &QAbstractButton::clicked, this, &TFrameSuccess::BtnNextClick);
 }
 
 TFrameSuccess::~TFrameSuccess() = default;
@@ -33,19 +28,4 @@ void TFrameSuccess::Init()
 {
     SkinPage();
     TFrameBase::Init();
-}
-
-void TFrameSuccess::BtnExitClick()
-{
-    PostWizardCmd(WIZ_EXIT);
-}
-
-void TFrameSuccess::BtnBackClick()
-{
-    PostWizardCmd(WIZ_BACK);
-}
-
-void TFrameSuccess::BtnNextClick()
-{
-    PostWizardCmd(WIZ_NEXT);
 }

@@ -1,8 +1,5 @@
 #include "wizard/UFrameWPSMethod.h"
 
-#include "app/Messages.h"
-#include "controls/UTrifaceBtn.h"
-
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,11 +47,9 @@ TFrameWPSMethod::TFrameWPSMethod(QWidget *parent) : TFrameBase(parent)
     TimerTimerout = new QTimer(this);
     TimerTimerout->setObjectName(QStringLiteral("TimerTimerout"));
     TimerTimerout->setInterval(180000);
+    // The WPS run on the device comes with the engine; until then Next only moves on (the
+    // common frame's BtnNextClick).
     CreateStandardButtons(BtnExit, BtnBack, BtnNext);
-
-    connect(BtnExit, &QAbstractButton::clicked, this, &TFrameWPSMethod::BtnExitClick);
-    connect(BtnBack, &QAbstractButton::clicked, this, &TFrameWPSMethod::BtnBackClick);
-    connect(BtnNext, &QAbstractButton::clicked, this, &TFrameWPSMethod::BtnNextClick);
 }
 
 TFrameWPSMethod::~TFrameWPSMethod() = default;
@@ -63,20 +58,4 @@ void TFrameWPSMethod::Init()
 {
     SkinPage();
     TFrameBase::Init();
-}
-
-void TFrameWPSMethod::BtnExitClick()
-{
-    PostWizardCmd(WIZ_EXIT);
-}
-
-void TFrameWPSMethod::BtnBackClick()
-{
-    PostWizardCmd(WIZ_BACK);
-}
-
-// The WPS run on the device comes with the engine; until then Next only moves on.
-void TFrameWPSMethod::BtnNextClick()
-{
-    PostWizardCmd(WIZ_NEXT);
 }

@@ -38,11 +38,6 @@ void TFrameWelcome::Init()
     TFrameBase::Init();
 }
 
-void TFrameWelcome::BtnExitClick()
-{
-    PostWizardCmd(WIZ_EXIT);
-}
-
 void TFrameWelcome::BtnStartClick()
 {
     PostWizardCmd(WIZ_NEXT);

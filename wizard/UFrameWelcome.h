@@ -28,7 +28,6 @@ public:
     QTimer *TimerInstAcrobat = nullptr;
 
 public Q_SLOTS:
-    void BtnExitClick();
     void BtnStartClick();
     void BtnUGClick();
     void TimerInstAcrobatTimer();

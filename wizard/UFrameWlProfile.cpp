@@ -1,17 +1,11 @@
 #include "wizard/UFrameWlProfile.h"
 
-#include "app/Messages.h"
-#include "controls/UTrifaceBtn.h"
-
 #include <QLabel>
 
 TFrameWlProfile::TFrameWlProfile(QWidget *parent) : TFrameBase(parent)
 {
     ImgBG = CreateBackground();
     CreateStandardButtons(BtnExit, BtnBack, BtnNext);
-    connect(BtnExit, &QAbstractButton::clicked, this, &TFrameWlProfile::BtnExitClick);
-    connect(BtnBack, &QAbstractButton::clicked, this, &TFrameWlProfile::BtnBackClick);
-    connect(BtnNext, &QAbstractButton::clicked, this, &TFrameWlProfile::BtnNextClick);
 }
 
 TFrameWlProfile::~TFrameWlProfile() = default;
@@ -27,19 +21,4 @@ bool TFrameWlProfile::Step(bool forward)
     // An empty sequence: forward it is finished, backward it is left.
     (void)forward;
     return true;
-}
-
-void TFrameWlProfile::BtnExitClick()
-{
-    PostWizardCmd(WIZ_EXIT);
-}
-
-void TFrameWlProfile::BtnBackClick()
-{
-    PostWizardCmd(WIZ_BACK);
-}
-
-void TFrameWlProfile::BtnNextClick()
-{
-    PostWizardCmd(WIZ_NEXT);
 }

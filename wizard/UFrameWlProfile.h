@@ -23,9 +23,4 @@ public:
     TTrifaceBtn *BtnExit = nullptr;
     TTrifaceBtn *BtnBack = nullptr;
     TTrifaceBtn *BtnNext = nullptr;
-
-public Q_SLOTS:
-    void BtnExitClick();
-    void BtnBackClick();
-    void BtnNextClick();
 };
