@@ -42,6 +42,12 @@ inline Bytes operator+(Bytes a, const Bytes &b)
     return a;
 }
 
+// The bytes of a byte container (a QByteArray, a std::string).
+template<typename Container> Bytes ToBytes(const Container &container)
+{
+    return Bytes(container.begin(), container.end());
+}
+
 // Textbook RC4 (key schedule, then the keystream XOR), keyed afresh per call; an empty key
 // stands for the devices' built-in default key.
 inline void Rc4(const std::string &password, uint8_t *data, size_t length)
@@ -61,6 +67,13 @@ inline void Rc4(const std::string &password, uint8_t *data, size_t length)
         std::swap(s[x], s[y]);
         data[n] ^= s[static_cast<uint8_t>(s[x] + s[y])];
     }
+}
+
+// A copy of the data enciphered (or deciphered: it is the same) under the password.
+inline Bytes Rc4(const std::string &password, Bytes data)
+{
+    Rc4(password, data.data(), data.size());
+    return data;
 }
 
 inline Bytes Tlv(uint8_t type, const Bytes &value)

@@ -1,5 +1,6 @@
 #include "protocol/Datagram.h"
-#include "protocol/rc4encry.h"
+
+#include "HandWire.h"
 #include "tools/apsim/ApDevice.h"
 #include "tools/apsim/ApJunk.h"
 #include "tools/apsim/ApOptions.h"
@@ -7,7 +8,6 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,62 +18,31 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using handwire::Bytes;
+using handwire::Hex;
+using handwire::Text;
+using handwire::ToBytes;
+using handwire::operator+;
+
+// RC4 under a key, by the tests' own cipher (not the simulator's).
+Bytes Rc4(const QByteArray &key, Bytes data)
+{
+    return handwire::Rc4(key.toStdString(), std::move(data));
+}
 
 const MacAddr client {0x02, 0x51, 0x00, 0x00, 0x00, 0x01};
 const MacAddr deviceMac {0x00, 0xAA, 0xBB, 0xCC, 0xDD, 0x01};
 const QByteArray password("pw1");
 
-Bytes Hex(const std::string &text)
-{
-    Bytes out;
-    std::string digits;
-    for (char c : text) {
-        if (std::isxdigit(static_cast<unsigned char>(c)))
-            digits += c;
-    }
-    for (size_t i = 0; i + 1 < digits.size(); i += 2)
-        out.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
-Bytes Text(const char *text)
-{
-    return Bytes(text, text + std::strlen(text));
-}
-
-Bytes operator+(Bytes a, const Bytes &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Bytes ToBytes(const QByteArray &a)
-{
-    return Bytes(a.begin(), a.end());
-}
-
-// RC4 under a key, the cipher itself being checked against published vectors elsewhere.
-Bytes Rc4(const QByteArray &key, Bytes data)
-{
-    Rc4Apply(reinterpret_cast<const uint8_t *>(key.constData()), int32_t(key.size()), data.data(),
-             int64_t(data.size()));
-    return data;
-}
-
 // A request of the client: the hand-written header, the payload enciphered under the key.
 Bytes Request(uint8_t opcode, const Bytes &plain, const QByteArray &key = password)
 {
-    Bytes header = Hex("53 57 50 31 32 33 34 35 02 02 51 00 00 00 01");
-    header.push_back(opcode);
-    header.push_back(uint8_t(plain.size() >> 8));
-    header.push_back(uint8_t(plain.size()));
-    return header + (plain.empty() ? plain : Rc4(key, plain));
+    return handwire::Datagram(client, opcode, plain, key.toStdString());
 }
 
 Bytes LoginPayload(const Bytes &mac)
 {
-    return Hex("02 06") + mac + Hex("90 5B") + Text(Wire::AuthPhrase);
+    return Hex("02 06") + mac + Hex("90 5B") + Text(handwire::LoginPhrase());
 }
 
 // A reply of the device, split and deciphered: header bytes, plain payload bytes.

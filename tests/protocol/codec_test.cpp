@@ -1,10 +1,10 @@
 #include "protocol/Datagram.h"
 
+#include "HandWire.h"
 #include "app/Debug.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstring>
 #include <random>
 #include <string>
@@ -17,41 +17,16 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using handwire::Bytes;
+using handwire::Hex;
+using handwire::Rc4;
+using handwire::Text;
+using handwire::ToBytes;
+using handwire::operator+;
 
 const MacAddr clientMac {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
 const MacAddr deviceMac {0x00, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE};
 const MacAddr anyMac {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
-// "53 57 50" -> bytes.
-Bytes Hex(const std::string &text)
-{
-    Bytes out;
-    std::string digits;
-    for (char c : text) {
-        if (std::isxdigit(static_cast<unsigned char>(c)))
-            digits += c;
-    }
-    for (size_t i = 0; i + 1 < digits.size(); i += 2)
-        out.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
-Bytes Text(const char *text)
-{
-    return Bytes(text, text + std::strlen(text));
-}
-
-Bytes operator+(Bytes a, const Bytes &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Bytes ToBytes(const QByteArray &a)
-{
-    return Bytes(a.begin(), a.end());
-}
 
 // Header of a request from clientMac.
 Bytes RequestHeader(const char *opcodeAndLength)
@@ -73,34 +48,6 @@ Bytes Datagram(const MacAddr &mac, uint8_t opcode, const Bytes &payload, int len
     return d + payload;
 }
 
-// A small RC4 of the test's own, so that the codec's cipher is checked against an
-// independent keystream.
-Bytes Keystream(const Bytes &key, size_t n)
-{
-    uint8_t S[256];
-    for (int i = 0; i < 256; ++i)
-        S[i] = static_cast<uint8_t>(i);
-    for (int i = 0, j = 0; i < 256; ++i) {
-        j = (j + S[i] + key[static_cast<size_t>(i) % key.size()]) & 0xFF;
-        std::swap(S[i], S[j]);
-    }
-    Bytes out(n);
-    for (size_t k = 0, i = 0, j = 0; k < n; ++k) {
-        i = (i + 1) & 0xFF;
-        j = (j + S[i]) & 0xFF;
-        std::swap(S[i], S[j]);
-        out[k] = S[(S[i] + S[j]) & 0xFF];
-    }
-    return out;
-}
-
-Bytes Xor(Bytes a, const Bytes &b)
-{
-    for (size_t i = 0; i < a.size(); ++i)
-        a[i] ^= b[i];
-    return a;
-}
-
 // Collects the log texts written while it lives.
 class LogCapture {
 public:
@@ -118,7 +65,7 @@ using Lines = std::vector<std::string>;
 
 TEST(CodecTestHelpers, OwnRc4MatchesPublishedVector)
 {
-    EXPECT_EQ(Xor(Text("Plaintext"), Keystream(Text("Key"), 9)), Hex("BB F3 16 E8 D9 40 AF 0A D3"));
+    EXPECT_EQ(Rc4("Key", Text("Plaintext")), Hex("BB F3 16 E8 D9 40 AF 0A D3"));
 }
 
 // ---- Requests --------------------------------------------------------------------------------
@@ -138,8 +85,7 @@ TEST(CodecBuild, LoginPlainAndEnciphered)
     const Bytes sent = ToBytes(datagram);
     ASSERT_EQ(sent.size(), 119u);
     EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 18), RequestHeader("01 00 65"));
-    EXPECT_EQ(Bytes(sent.begin() + 18, sent.end()),
-              Xor(plainPayload, Keystream(Text("admin"), plainPayload.size())));
+    EXPECT_EQ(Bytes(sent.begin() + 18, sent.end()), Rc4("admin", plainPayload));
 
     // The same call deciphers.
     CipherPayload(datagram, QByteArray("admin"));
@@ -153,8 +99,7 @@ TEST(CodecBuild, EmptyPasswordUsesDefaultKeyAndDiffersFromPasswords)
 
     QByteArray withDefault = plain;
     CipherPayload(withDefault, QByteArray());
-    EXPECT_EQ(ToBytes(withDefault.mid(18)),
-              Xor(plainPayload, Keystream(Text("pqmavrotek8261hxwzna"), plainPayload.size())));
+    EXPECT_EQ(ToBytes(withDefault.mid(18)), Rc4("pqmavrotek8261hxwzna", plainPayload));
     EXPECT_EQ(withDefault.left(18), plain.left(18));
 
     for (const char *password : {"a", "admin", "password", "1234567890", " "}) {
@@ -171,7 +116,7 @@ TEST(CodecBuild, CipherCoversWholeLongPayload)
     const Bytes payload(40000, 0x00);
     Bytes datagram = Datagram(deviceMac, 3, payload, 0);
     CipherPayload(datagram.data(), datagram.size(), QByteArray("pw"));
-    EXPECT_EQ(Bytes(datagram.begin() + 18, datagram.end()), Keystream(Text("pw"), 40000));
+    EXPECT_EQ(Bytes(datagram.begin() + 18, datagram.end()), Rc4("pw", payload));
     EXPECT_EQ(Bytes(datagram.begin(), datagram.begin() + 18), Datagram(deviceMac, 3, {}, 0));
 
     // A bare header has nothing to encipher.

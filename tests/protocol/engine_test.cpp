@@ -1,5 +1,6 @@
 #include "protocol/UFormUDP.h"
 
+#include "EngineProbes.h"
 #include "HandWire.h"
 #include "app/Debug.h"
 #include "app/GlobalVar.h"
@@ -23,6 +24,7 @@
 // sockets that are never opened (so nothing is sent anywhere), and, in the Sockets cases,
 // real sockets on loopback addresses of a private network namespace.
 
+using namespace engineprobes;
 using namespace handwire;
 
 namespace {
@@ -40,50 +42,6 @@ public:
     std::unique_ptr<QCoreApplication> app;
 };
 const auto *const appEnvironment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
-struct Message {
-    uint32_t msg;
-    intptr_t wParam;
-    intptr_t lParam;
-    bool operator==(const Message &) const = default;
-};
-
-void PrintTo(const Message &m, std::ostream *os)
-{
-    *os << "{0x" << std::hex << m.msg << std::dec << ", " << m.wParam << ", " << m.lParam << "}";
-}
-
-// The engine's message target: records what arrives.
-class Recorder : public QObject {
-public:
-    bool event(QEvent *e) override
-    {
-        if (e->type() != UMEvent::eventType())
-            return QObject::event(e);
-        const auto *um = static_cast<UMEvent *>(e);
-        messages.push_back({um->msg, um->wParam, um->lParam});
-        return true;
-    }
-    std::vector<Message> Take()
-    {
-        QCoreApplication::sendPostedEvents(this);
-        return std::exchange(messages, {});
-    }
-    std::vector<Message> messages;
-};
-
-// Answers the engine's message boxes and remembers their texts.
-class FakeDialogs : public IDialogs {
-public:
-    int MessageBox(const QString &text, const QString &, MsgKind) override
-    {
-        shown.push_back(text.toStdString());
-        return IDOK;
-    }
-    QString SaveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    bool PrintLines(const QString &, const QStringList &) override { return false; }
-    std::vector<std::string> shown;
-};
 
 const Mac OwnMac {0x02, 0x00, 0x00, 0x00, 0x00, 0x0A}; // the first adapter's MAC
 const Mac SecondMac {0x02, 0x00, 0x00, 0x00, 0x00, 0x0B};

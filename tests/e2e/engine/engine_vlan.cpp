@@ -13,6 +13,7 @@
 #include "app/Messages.h"
 #include "app/Platform.h"
 #include "protocol/CIPHelp.h"
+#include "tests/protocol/EngineProbes.h"
 #include "tests/protocol/HandWire.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace engineprobes;
 using namespace handwire;
 
 namespace {
@@ -72,18 +74,6 @@ int Capture(const char *iface, int port)
 
 // ---- Helpers of the tests ------------------------------------------------------------------
 
-struct Message {
-    uint32_t msg;
-    intptr_t wParam;
-    intptr_t lParam;
-    bool operator==(const Message &) const = default;
-};
-
-void PrintTo(const Message &m, std::ostream *os)
-{
-    *os << "{0x" << std::hex << m.msg << std::dec << ", " << m.wParam << ", " << m.lParam << "}";
-}
-
 // Runs the event loop until the condition holds, looking at it every few milliseconds; false
 // when the time ran out. (QTest::qWaitFor pauses between its looks, which would starve the
 // sockets under a flood.)
@@ -104,31 +94,6 @@ template<typename Condition> bool WaitUntil(Condition condition, int timeoutMs =
     loop.exec();
     return condition();
 }
-
-class Recorder : public QObject {
-public:
-    bool event(QEvent *e) override
-    {
-        if (e->type() != UMEvent::eventType())
-            return QObject::event(e);
-        const auto *um = static_cast<UMEvent *>(e);
-        messages.push_back({um->msg, um->wParam, um->lParam});
-        return true;
-    }
-    std::vector<Message> messages;
-};
-
-class QuietDialogs : public IDialogs {
-public:
-    int MessageBox(const QString &text, const QString &, MsgKind) override
-    {
-        shown.push_back(text.toStdString());
-        return IDOK;
-    }
-    QString SaveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    bool PrintLines(const QString &, const QStringList &) override { return false; }
-    std::vector<std::string> shown;
-};
 
 // A program in a LAN's namespace (a simulator or a capture listener), ended with the test.
 class LanProcess {
@@ -262,7 +227,7 @@ protected:
     }
 
     std::vector<std::string> log;
-    QuietDialogs dialogs;
+    FakeDialogs dialogs;
     Recorder recorder;
     std::unique_ptr<TFormUDP> engine;
     std::vector<std::unique_ptr<LanProcess>> processes;
