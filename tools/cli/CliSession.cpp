@@ -212,21 +212,13 @@ bool CCliSession::RunSetting(intptr_t code, int timeout, QString &error)
     };
     // Sends the setting under the current login, or logs in first once.
     auto start = [&]() {
-        if (engine->IsLoggedIn()) {
+        return SendLoggedIn(retryLogin, 5000, [&] {
             Trace(QStringLiteral("send the %1 (%2 ms)").arg(what).arg(timeout));
             if (code == REQ_IPSETTING)
                 engine->SendIPSetting(timeout);
             else
                 engine->SendWlSetting(timeout);
-            return true;
-        }
-        if (retryLogin) {
-            retryLogin = false;
-            Trace(QStringLiteral("not logged in: login first"));
-            engine->SendLogin(5000);
-            return true;
-        }
-        return false;
+        });
     };
     if (!start())
         return fail(QStringLiteral("the login was lost"));
@@ -247,12 +239,8 @@ bool CCliSession::RunSetting(intptr_t code, int timeout, QString &error)
         } else if (m.msg == UM_UDP_REPLY && m.wParam == REQ_GETCONFIG) {
             return true;
         } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == code) {
-            if (!retryLogin)
+            if (!RetryAfterTimeout(retryLogin, 5000))
                 return fail(QStringLiteral("no answer to the %1").arg(what));
-            retryLogin = false;
-            Trace(QStringLiteral("no answer: logout, login, and once more"));
-            engine->SendLogout(0);
-            engine->SendLogin(5000);
         } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_LOGIN) {
             return fail(QStringLiteral("no answer to the login"));
         } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_GETCONFIG) {
@@ -260,6 +248,32 @@ bool CCliSession::RunSetting(intptr_t code, int timeout, QString &error)
         }
     }
     return fail(QStringLiteral("no answer"));
+}
+
+bool CCliSession::SendLoggedIn(bool &retryLogin, int loginTimeout,
+                               const std::function<void()> &send)
+{
+    if (engine->IsLoggedIn()) {
+        send();
+        return true;
+    }
+    if (!retryLogin)
+        return false;
+    retryLogin = false;
+    Trace(QStringLiteral("not logged in: login first"));
+    engine->SendLogin(loginTimeout);
+    return true;
+}
+
+bool CCliSession::RetryAfterTimeout(bool &retryLogin, int loginTimeout)
+{
+    if (!retryLogin)
+        return false;
+    retryLogin = false;
+    Trace(QStringLiteral("no answer: logout, login, and once more"));
+    engine->SendLogout(0);
+    engine->SendLogin(loginTimeout);
+    return true;
 }
 
 bool CCliSession::RunWps(bool pbc, const std::function<void(uint32_t)> &status, QString &error)
@@ -284,22 +298,14 @@ bool CCliSession::RunWps(bool pbc, const std::function<void(uint32_t)> &status, 
         return false;
     };
     auto start = [&]() {
-        if (engine->IsLoggedIn()) {
+        return SendLoggedIn(retryLogin, 2000, [&] {
             Trace(QStringLiteral("start WPS by %1")
                       .arg(pbc ? QStringLiteral("push button") : QStringLiteral("PIN")));
             if (pbc)
                 engine->SendWPSPBC(timeout);
             else
                 engine->SendWPSPIN(timeout);
-            return true;
-        }
-        if (retryLogin) {
-            retryLogin = false;
-            Trace(QStringLiteral("not logged in: login first"));
-            engine->SendLogin(2000);
-            return true;
-        }
-        return false;
+        });
     };
     if (!start())
         return fail(QStringLiteral("the login was lost"));
@@ -326,12 +332,8 @@ bool CCliSession::RunWps(bool pbc, const std::function<void(uint32_t)> &status, 
             limit.stop();
             return true;
         } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == code) {
-            if (!retryLogin)
+            if (!RetryAfterTimeout(retryLogin, 2000))
                 return fail(QStringLiteral("no answer to the WPS request"));
-            retryLogin = false;
-            Trace(QStringLiteral("no answer: logout, login, and once more"));
-            engine->SendLogout(0);
-            engine->SendLogin(2000);
         } else if (m.msg == UM_UDP_TIMEOUT
                    && (m.wParam == REQ_LOGIN || m.wParam == REQ_GETCONFIG)) {
             return fail(m.wParam == REQ_LOGIN

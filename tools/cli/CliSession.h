@@ -72,6 +72,13 @@ private:
     // it waits before reading the configuration back.
     void Pause(int ms);
     bool RunSetting(intptr_t code, int timeout, QString &error);
+    // Sends a request (send) under the current login. Without a login, spends the one retry
+    // (retryLogin) on a login first (loginTimeout ms), after whose reply the caller calls
+    // again. False when there is no login and the retry is spent.
+    bool SendLoggedIn(bool &retryLogin, int loginTimeout, const std::function<void()> &send);
+    // A request went unanswered: spends the one retry on a logout and a new login
+    // (loginTimeout ms). False when the retry is spent already.
+    bool RetryAfterTimeout(bool &retryLogin, int loginTimeout);
     void Trace(const QString &text) const;
     int RequestTimeout(int pageTimeout) const;
     int Settle(int pageMs) const;
