@@ -1,15 +1,18 @@
 #pragma once
 
 // Shared by the wizard's widget tests (header only, so that it is not linked into the other
-// widget tests): fake dialogs and shell, a temporary disc folder with an INI file, and the
-// skin holder.
+// widget tests): fake dialogs and shell, a temporary disc folder with an INI file, the skin
+// holder, the fixture that installs them, and clicks on real buttons.
 
 #include "app/Fonts_ui.h"
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
 #include "app/Platform.h"
+#include "wizard/UFormMain.h"
 #include "wizard/UFormRes.h"
+#include "wizard/UFrameBase.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
@@ -18,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 namespace wiztest {
@@ -39,6 +43,15 @@ public:
     }
     QString SaveFileName(const QString &, const QString &, const QString &) override { return {}; }
     bool PrintLines(const QString &, const QStringList &) override { return false; }
+
+    // The texts of the message boxes shown, in order.
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const auto &m : shown)
+            texts << m.text;
+        return texts;
+    }
 
     QList<int> answers;
     QList<Shown> shown;
@@ -115,6 +128,55 @@ inline void ReleaseSkins()
 {
     FormRes = nullptr;
     SkinHolder().reset();
+}
+
+// The fakes of a test program, installed for its whole run: a test class derives from it
+// (after QObject) and calls InstallFakes in initTestCase, RemoveFakes in cleanupTestCase and
+// ResetFakes in init.
+class WizardFixture {
+public:
+    void InstallFakes()
+    {
+        EnsureSkins();
+        SetDialogs(&dialogs);
+        SetShell(&shell);
+    }
+    void RemoveFakes()
+    {
+        SetDialogs(nullptr);
+        ReleaseSkins();
+        SetShell(nullptr);
+    }
+    // Forgets the answers left and the message boxes shown; a fresh shell.
+    void ResetFakes()
+    {
+        dialogs.answers.clear();
+        dialogs.shown.clear();
+        shell = FakeShell();
+    }
+
+    FakeDialogs dialogs;
+    FakeShell shell;
+    TempDisc disc;
+};
+
+// The object name of the wizard's current page, "(none)" before the first.
+inline QString CurrentPage(const TFormMain &wizard)
+{
+    return wizard.CurPage ? wizard.CurPage->objectName() : QStringLiteral("(none)");
+}
+
+// A click in the middle of a button, which must be visible and enabled.
+inline void ClickButton(QAbstractButton *button)
+{
+    QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(button->objectName()));
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+}
+
+// A click on the indicator of a check box or radio button.
+inline void ClickIndicator(QAbstractButton *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
 }
 
 // A short licence in the rich-text format.

@@ -17,7 +17,7 @@
 
 using namespace wiztest;
 
-class AutorunTest : public QObject {
+class AutorunTest : public QObject, public WizardFixture {
     Q_OBJECT
 
 private:
@@ -28,44 +28,16 @@ private:
         launcher->show();
         QVERIFY(QTest::qWaitForWindowExposed(launcher.get()));
     }
-    static void Click(QAbstractButton *button)
-    {
-        QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(button->objectName()));
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-    }
-    QStringList Texts() const
-    {
-        QStringList texts;
-        for (const auto &m : dialogs.shown)
-            texts << m.text;
-        return texts;
-    }
-
-    FakeDialogs dialogs;
-    FakeShell shell;
-    TempDisc disc;
     std::unique_ptr<TFormAutorun> launcher;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        EnsureSkins();
-        SetDialogs(&dialogs);
-        SetShell(&shell);
+        InstallFakes();
         disc.Write("guide.pdf", "%PDF-1.4\n");
     }
-    void cleanupTestCase()
-    {
-        SetDialogs(nullptr);
-        ReleaseSkins();
-        SetShell(nullptr);
-    }
-    void init()
-    {
-        dialogs.answers.clear();
-        dialogs.shown.clear();
-        shell = FakeShell();
-    }
+    void cleanupTestCase() { RemoveFakes(); }
+    void init() { ResetFakes(); }
     void cleanup() { launcher.reset(); }
 
     void layoutAtStart()
@@ -102,13 +74,13 @@ private Q_SLOTS:
         Start("[Product]\n");
         const QRect reg = launcher->BtnProductReg->geometry();
         const QRect exit = launcher->BtnExit->geometry();
-        Click(launcher->BtnUG);
+        ClickButton(launcher->BtnUG);
         QVERIFY(launcher->GuidesUnfolded());
         QCOMPARE(launcher->BtnProductReg->geometry(), reg.translated(0, 48));
         QCOMPARE(launcher->BtnExit->geometry(), exit.translated(0, 48));
         QVERIFY(launcher->BtnUG_UG->isVisible());
         QVERIFY(launcher->BtnUG_QIG->isVisible());
-        Click(launcher->BtnUG);
+        ClickButton(launcher->BtnUG);
         QVERIFY(!launcher->GuidesUnfolded());
         QCOMPARE(launcher->BtnProductReg->geometry(), reg);
         QCOMPARE(launcher->BtnExit->geometry(), exit);
@@ -119,8 +91,8 @@ private Q_SLOTS:
     void userGuideOpens()
     {
         Start("[Product]\nUserGuide=guide.pdf\n");
-        Click(launcher->BtnUG);
-        Click(launcher->BtnUG_UG);
+        ClickButton(launcher->BtnUG);
+        ClickButton(launcher->BtnUG_UG);
         QCOMPARE(shell.executed, QStringList("open " + disc.Path("guide.pdf")));
         QVERIFY(dialogs.shown.isEmpty());
     }
@@ -137,9 +109,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, ini);
         Start(ini);
         shell.findResult = SE_ERR_NOASSOC;
-        Click(launcher->BtnUG);
-        Click(launcher->BtnUG_UG);
-        QCOMPARE(Texts(), QStringList("Unable to open the user guide."));
+        ClickButton(launcher->BtnUG);
+        ClickButton(launcher->BtnUG_UG);
+        QCOMPARE(dialogs.Texts(), QStringList("Unable to open the user guide."));
         QCOMPARE(dialogs.shown[0].kind, MsgKind::Error);
         QVERIFY(shell.lookedUp.isEmpty());
     }
@@ -164,17 +136,18 @@ private Q_SLOTS:
         Start(ini);
         shell.findResult = SE_ERR_NOASSOC;
         shell.executeResult = setupResult;
-        Click(launcher->BtnUG);
+        ClickButton(launcher->BtnUG);
         dialogs.answers = {IDNO};
-        Click(launcher->BtnUG_UG);
-        QCOMPARE(Texts(),
+        ClickButton(launcher->BtnUG_UG);
+        QCOMPARE(dialogs.Texts(),
                  QStringList("Acrobat Reader is not installed. Would you like to install "
                              "it now?"));
         QCOMPARE(dialogs.shown[0].kind, MsgKind::Question);
         QVERIFY(shell.executed.isEmpty());
         dialogs.answers = {IDYES};
-        Click(launcher->BtnUG_UG);
-        QCOMPARE(Texts().last(), QStringLiteral("Unable to find Acrobat Reader setup file."));
+        ClickButton(launcher->BtnUG_UG);
+        QCOMPARE(dialogs.Texts().last(),
+                 QStringLiteral("Unable to find Acrobat Reader setup file."));
         QCOMPARE(dialogs.shown.last().kind, MsgKind::Error);
         QVERIFY(!launcher->TimerInstAcrobat->isActive());
     }
@@ -186,16 +159,16 @@ private Q_SLOTS:
         Start("[Product]\nUserGuide=guide.pdf\nAcrobatReader=Reader/setup.exe\n"
               "AcrobatReaderTitle=Reader Setup\n");
         shell.findResult = SE_ERR_NOASSOC;
-        Click(launcher->BtnUG);
+        ClickButton(launcher->BtnUG);
         dialogs.answers = {IDYES};
-        Click(launcher->BtnUG_UG);
+        ClickButton(launcher->BtnUG_UG);
         QCOMPARE(shell.executed, QStringList("open " + disc.Path("Reader/setup.exe")));
         QTimer *timer = launcher->TimerInstAcrobat;
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 10000);
 
         // While it is watched a further click asks nothing.
-        Click(launcher->BtnUG_UG);
+        ClickButton(launcher->BtnUG_UG);
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(shell.lookedUp.size(), 2);
 
@@ -248,8 +221,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, ini);
         QFETCH(QString, target);
         Start(ini);
-        Click(launcher->BtnUG);
-        Click(launcher->BtnUG_QIG);
+        ClickButton(launcher->BtnUG);
+        ClickButton(launcher->BtnUG_QIG);
         const QString expected = target.startsWith('=') ? target.mid(1) : disc.Path(target);
         QCOMPARE(shell.executed, QStringList("explore " + expected));
     }
@@ -257,11 +230,11 @@ private Q_SLOTS:
     void registration()
     {
         Start("[Product]\n");
-        Click(launcher->BtnProductReg);
+        ClickButton(launcher->BtnProductReg);
         QVERIFY(shell.executed.isEmpty());
         launcher.reset();
         Start("[Product]\nProductReg=http://registration.invalid/qrx\n");
-        Click(launcher->BtnProductReg);
+        ClickButton(launcher->BtnProductReg);
         QCOMPARE(shell.executed, QStringList("open http://registration.invalid/qrx"));
     }
 
@@ -269,7 +242,7 @@ private Q_SLOTS:
     {
         Start("[Product]\n");
         QSignalSpy closed(launcher.get(), &TFormAutorun::Closed);
-        Click(launcher->BtnExit);
+        ClickButton(launcher->BtnExit);
         QCOMPARE(closed.count(), 1);
         QVERIFY(!launcher->isVisible());
     }

@@ -25,7 +25,7 @@
 
 using namespace wiztest;
 
-class WizardNavigationTest : public QObject {
+class WizardNavigationTest : public QObject, public WizardFixture {
     Q_OBJECT
 
 private:
@@ -33,10 +33,7 @@ private:
     {
         return wizard->findChild<TFrameBase *>(name, Qt::FindDirectChildrenOnly);
     }
-    QString Current() const
-    {
-        return wizard->CurPage ? wizard->CurPage->objectName() : QStringLiteral("(none)");
-    }
+    QString Current() const { return CurrentPage(*wizard); }
     // Puts the wizard on a page as a forward move would.
     void Place(const QString &name)
     {
@@ -50,39 +47,30 @@ private:
     {
         auto *b = wizard->CurPage->findChild<QAbstractButton *>(button);
         QVERIFY2(b, qPrintable(button));
-        QVERIFY2(b->isVisible() && b->isEnabled(), qPrintable(button));
-        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+        ClickButton(b);
     }
     // Radio buttons are clicked on their indicator.
     static void ClickRadio(QRadioButton *radio)
     {
-        QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(6, radio->height() / 2));
+        ClickIndicator(radio);
         QVERIFY(radio->isChecked());
     }
 
-    FakeDialogs dialogs;
-    TempDisc disc;
     std::unique_ptr<TFormAutorun> launcher;
     std::unique_ptr<TFormMain> wizard;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        EnsureSkins();
-        SetDialogs(&dialogs);
+        InstallFakes();
         disc.Write(QStringLiteral("license.rtf"), SampleRtf());
     }
-    void cleanupTestCase()
-    {
-        SetDialogs(nullptr);
-        ReleaseSkins();
-    }
+    void cleanupTestCase() { RemoveFakes(); }
 
     void init()
     {
         disc.Load("[Product]\nLicense=license.rtf\n");
-        dialogs.answers.clear();
-        dialogs.shown.clear();
+        ResetFakes();
         GlobalVar.SetupChoice = 0;
         GlobalVar.WirelessMethod = 0;
         GlobalVar.currentConfig = DeviceConfig();
@@ -202,8 +190,7 @@ private Q_SLOTS:
         GlobalVar.LicenseAccepted = false;
         if (prep == "accept") {
             wizard->FrameLicense1->ChkAccept->setChecked(false);
-            QTest::mouseClick(wizard->FrameLicense1->ChkAccept, Qt::LeftButton, Qt::NoModifier,
-                              QPoint(6, 8));
+            ClickIndicator(wizard->FrameLicense1->ChkAccept);
             QVERIFY(wizard->FrameLicense1->ChkAccept->isChecked());
         } else if (prep == "static") {
             ClickRadio(wizard->FrameSetupMethod1->RBtnSetIP);

@@ -31,7 +31,7 @@
 
 using namespace wiztest;
 
-class WizardPagesTest : public QObject {
+class WizardPagesTest : public QObject, public WizardFixture {
     Q_OBJECT
 
 private:
@@ -43,19 +43,7 @@ private:
         launcher->show();
         QVERIFY(QTest::qWaitForWindowExposed(launcher.get()));
     }
-    QString Current() const
-    {
-        return wizard->CurPage ? wizard->CurPage->objectName() : QStringLiteral("(none)");
-    }
-    static void ClickButton(QAbstractButton *button)
-    {
-        QVERIFY(button->isVisible() && button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-    }
-    static void ClickCheck(QAbstractButton *box)
-    {
-        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
-    }
+    QString Current() const { return CurrentPage(*wizard); }
     // Clicks Setup Wizard on the launcher; `during` runs inside the wizard's modal loop and
     // must end it. Returns the wizard's result.
     int RunWizard(const std::function<void()> &during)
@@ -75,33 +63,18 @@ private:
         return wizard->result();
     }
 
-    FakeDialogs dialogs;
-    FakeShell shell;
-    TempDisc disc;
     std::unique_ptr<TFormAutorun> launcher;
     std::unique_ptr<TFormMain> wizard;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        EnsureSkins();
-        SetDialogs(&dialogs);
-        SetShell(&shell);
+        InstallFakes();
         disc.Write("license.rtf", SampleRtf());
         disc.Write("license.txt", "Plain terms \xC3\xBC\xC3\x9F.\nSecond line.\n");
     }
-    void cleanupTestCase()
-    {
-        SetDialogs(nullptr);
-        ReleaseSkins();
-        SetShell(nullptr);
-    }
-    void init()
-    {
-        dialogs.answers.clear();
-        dialogs.shown.clear();
-        shell = FakeShell();
-    }
+    void cleanupTestCase() { RemoveFakes(); }
+    void init() { ResetFakes(); }
     void cleanup()
     {
         wizard.reset();
@@ -126,16 +99,16 @@ private Q_SLOTS:
             QVERIFY(!launcher->isVisible());
             QVERIFY(!page->ChkAccept->isChecked());
             QVERIFY(!page->BtnNext->isEnabled());
-            ClickCheck(page->ChkAccept);
+            ClickIndicator(page->ChkAccept);
             QVERIFY(page->BtnNext->isEnabled());
-            ClickCheck(page->ChkAccept);
+            ClickIndicator(page->ChkAccept);
             QVERIFY(!page->BtnNext->isEnabled());
             // A next command while the box is clear leaves the page in place.
             page->BtnNextClick();
             QTest::qWait(30);
             QCOMPARE(Current(), QStringLiteral("FrameLicense1"));
             QVERIFY(!GlobalVar.LicenseAccepted);
-            ClickCheck(page->ChkAccept);
+            ClickIndicator(page->ChkAccept);
             ClickButton(page->BtnNext);
             QTRY_COMPARE(Current(), QStringLiteral("FrameTutorial1"));
             QVERIFY(GlobalVar.LicenseAccepted);
@@ -220,7 +193,7 @@ private Q_SLOTS:
         Start("[Product]\nLicense=license.rtf\n[Setting]\nSkipTutorial=1\n");
         QTRY_COMPARE(Current(), QStringLiteral("FrameLicense1"));
         const int result = RunWizard([&] {
-            ClickCheck(wizard->FrameLicense1->ChkAccept);
+            ClickIndicator(wizard->FrameLicense1->ChkAccept);
             ClickButton(wizard->FrameLicense1->BtnNext);
             QTRY_COMPARE(Current(), QStringLiteral("FrameDevList1"));
             QCOMPARE(wizard->FrameTutorial21->PrevPage,
