@@ -15,6 +15,7 @@
 #include <QRadialGradient>
 #include <QTextStream>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -338,14 +339,31 @@ void DrawOutlet(QPainter &p, QRectF plate)
     p.restore();
 }
 
-// A label with a small leader dot, in the product's ink.
+// A label, word-wrapped in its rectangle. Its text must lie wholly inside the picture and on
+// clear ground (nothing darker than a light tint drawn under it yet, such as a cable), or the
+// program stops: no picture goes out with a cut-off or covered word.
 void Label(QPainter &p, QRectF rect, const QString &text, int px, Qt::Alignment align,
            QColor color = Ink, bool bold = false)
 {
     p.save();
     p.setPen(color);
     p.setFont(Font(px, bold));
-    p.drawText(rect, int(align) | Qt::TextWordWrap, text);
+    const int flags = int(align) | Qt::TextWordWrap;
+    const QRect box = p.transform().mapRect(p.boundingRect(rect, flags, text)).toAlignedRect();
+    const auto *image = dynamic_cast<const QImage *>(p.device());
+    bool clear = image && image->rect().contains(box);
+    for (int y = box.top(); clear && y <= box.bottom(); ++y) {
+        for (int x = box.left(); clear && x <= box.right(); ++x) {
+            const QColor ground = image->pixelColor(x, y);
+            clear = std::min({ground.red(), ground.green(), ground.blue()}) >= 200;
+        }
+    }
+    if (!clear) {
+        std::fprintf(stderr, "the label \"%s\" at %d,%d %dx%d is cut off or covered\n",
+                     qPrintable(text), box.x(), box.y(), box.width(), box.height());
+        std::exit(1);
+    }
+    p.drawText(rect, flags, text);
     p.restore();
 }
 
@@ -729,17 +747,30 @@ QImage GuideEntry(int top, const QString &words, bool hot)
 // ---------------------------------------------------------------------------------------------
 // Tutorial pictures
 
-QImage Tutorial1()
+// A tutorial picture: white fading to a pale blue towards the bottom, the drawing itself by
+// draw on an anti-aliased painter, and a thin blue-grey frame round it all.
+QImage TutorialPicture(int width, int height, const std::function<void(QPainter &)> &draw)
 {
-    QImage image = NewImage(332, 275, Qt::white);
+    QImage image = NewImage(width, height, Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    QLinearGradient g(0, 0, 0, 275);
+    QLinearGradient g(0, 0, 0, height);
     g.setColorAt(0, QColor(255, 255, 255));
     g.setColorAt(1, QColor(236, 243, 252));
     p.fillRect(image.rect(), g);
 
+    draw(p);
+
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(200, 216, 240));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(0, 0, width - 1, height - 1);
+    return image;
+}
+
+void DrawTutorial1(QPainter &p)
+{
     // Title.
     Label(p, QRectF(10, 6, 312, 20), QStringLiteral("Connect the access point to your PC"), 12,
           Qt::AlignLeft | Qt::AlignVCenter, Navy, true);
@@ -800,26 +831,11 @@ QImage Tutorial1()
     Label(p, QRectF(122, 214, 80, 28), QStringLiteral("Ethernet cable"), 10, Qt::AlignHCenter,
           Grey);
     Label(p, QRectF(236, 254, 94, 14), QStringLiteral("Power adapter"), 10, Qt::AlignHCenter, Grey);
-
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QColor(200, 216, 240));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(0, 0, 331, 274);
-    return image;
 }
 
 // The rear panel of the access point in close-up, with the three steps beside it.
-QImage Tutorial2()
+void DrawTutorial2(QPainter &p)
 {
-    QImage image = NewImage(552, 240, Qt::white);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    QLinearGradient g(0, 0, 0, 240);
-    g.setColorAt(0, QColor(255, 255, 255));
-    g.setColorAt(1, QColor(236, 243, 252));
-    p.fillRect(image.rect(), g);
-
     Label(p, QRectF(12, 6, 300, 20), QStringLiteral("The back of the access point"), 13,
           Qt::AlignLeft | Qt::AlignVCenter, Navy, true);
 
@@ -891,7 +907,8 @@ QImage Tutorial2()
 
     Badge(p, QPointF(power.x() - 26, 170), 10, 1);
     Badge(p, QPointF(lan.x() + 36, 176), 10, 2);
-    Label(p, QRectF(18, 208, 80, 14), QStringLiteral("to the adapter"), 9, Qt::AlignLeft, Grey);
+    // Each cable's words stand to the right of it, clear of the line.
+    Label(p, QRectF(84, 208, 90, 14), QStringLiteral("to the adapter"), 9, Qt::AlignLeft, Grey);
     Label(p, QRectF(216, 208, 90, 14), QStringLiteral("to your PC"), 9, Qt::AlignLeft, Grey);
 
     // The steps.
@@ -918,12 +935,6 @@ QImage Tutorial2()
               Qt::AlignLeft | Qt::AlignTop, Grey);
         y += 62;
     }
-
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QColor(200, 216, 240));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(0, 0, 551, 239);
-    return image;
 }
 
 } // namespace
@@ -948,8 +959,8 @@ int main(int argc, char **argv)
     SaveJpeg(FrameBackground(), QStringLiteral("ImgFrameBG"));
     SaveJpeg(ProgressBackground(), QStringLiteral("ImgBGProgress"));
     SaveJpeg(AutorunBackground(), QStringLiteral("ImgBGAutorun"));
-    SaveJpeg(Tutorial1(), QStringLiteral("ImgTutorial"));
-    SaveJpeg(Tutorial2(), QStringLiteral("ImgTutorial2"));
+    SaveJpeg(TutorialPicture(332, 275, DrawTutorial1), QStringLiteral("ImgTutorial"));
+    SaveJpeg(TutorialPicture(552, 240, DrawTutorial2), QStringLiteral("ImgTutorial2"));
 
     const FaceStyle normal {QColor(255, 255, 255), QColor(218, 230, 247), QColor(110, 146, 200),
                             QColor(255, 255, 255, 220), Ink};
