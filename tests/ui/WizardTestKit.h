@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QList>
@@ -161,6 +162,14 @@ public:
 };
 
 // The object name of the wizard's current page, "(none)" before the first.
+// Delivers every command already posted, and those they post in turn, so that a test can
+// assert that nothing moved without waiting for a fixed time.
+inline void DrainPosted()
+{
+    for (int round = 0; round < 8; ++round)
+        QCoreApplication::sendPostedEvents();
+}
+
 inline QString CurrentPage(const TFormMain &wizard)
 {
     return wizard.CurPage ? wizard.CurPage->objectName() : QStringLiteral("(none)");

@@ -210,7 +210,7 @@ private Q_SLOTS:
         Click(button);
         if (from == to) {
             // No move: let every queued command run, then the page must still be current.
-            QTest::qWait(50);
+            DrainPosted();
             QCOMPARE(Current(), to);
             QCOMPARE(GlobalVar.SetupChoice, 2);
             return;
@@ -249,7 +249,7 @@ private Q_SLOTS:
         GlobalVar.WirelessMethod = 7;
         PostMessage(MainWindow(), UM_WIZARD_CMD, WIZ_NEXT, 0);
         PostMessage(MainWindow(), UM_WIZARD_CMD, 9, 0); // not a command
-        QTest::qWait(50);
+        DrainPosted();
         QCOMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
 
         Place("FrameSetupMethod1");
@@ -337,7 +337,7 @@ private Q_SLOTS:
         Place("FrameWelcome1");
         wizard->setResult(mrNone);
         PostMessage(MainWindow(), UM_WIZARD_CMD, WIZ_BACK, 0);
-        QTest::qWait(50);
+        DrainPosted();
         QCOMPARE(Current(), QStringLiteral("FrameWelcome1"));
         QCOMPARE(wizard->result(), int(mrNone));
         QVERIFY(wizard->isVisible());
@@ -384,7 +384,7 @@ private Q_SLOTS:
             QTRY_COMPARE(wizard->result(), int(mrOK));
             QVERIFY(!wizard->isVisible());
         } else {
-            QTest::qWait(50);
+            DrainPosted();
             QCOMPARE(wizard->result(), int(mrNone));
             QVERIFY(wizard->isVisible());
         }
@@ -398,7 +398,7 @@ private Q_SLOTS:
         QVERIFY(!license->ChkAccept->isChecked());
         QVERIFY(!license->BtnNext->isEnabled());
         PostMessage(MainWindow(), UM_WIZARD_CMD, WIZ_NEXT, 0);
-        QTest::qWait(50);
+        DrainPosted();
         QCOMPARE(Current(), QStringLiteral("FrameLicense1"));
         QVERIFY(license->isVisible());
         QVERIFY(!wizard->FrameTutorial1->isVisible());

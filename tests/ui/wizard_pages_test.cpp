@@ -105,7 +105,7 @@ private Q_SLOTS:
             QVERIFY(!page->BtnNext->isEnabled());
             // A next command while the box is clear leaves the page in place.
             page->BtnNextClick();
-            QTest::qWait(30);
+            DrainPosted();
             QCOMPARE(Current(), QStringLiteral("FrameLicense1"));
             QVERIFY(!GlobalVar.LicenseAccepted);
             ClickIndicator(page->ChkAccept);

@@ -18,8 +18,8 @@ start_ap() {
   "$QRX_ROOT/scripts/vlan-run" "$lan" "$QRX_APSIM" --verbose "$@" \
     >"$work/$name.out" 2>"$work/$name.log" &
   local pid=$!
-  local tries
-  for tries in $(seq 500); do
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     grep -q '^ready' "$work/$name.out" 2>/dev/null && return 0
     kill -0 "$pid" 2>/dev/null || fail "simulator $name did not start: $(cat "$work/$name.log")"
     sleep 0.02
