@@ -32,6 +32,8 @@ const BuiltInText builtInMessages[] = {
     {"ErDefaultGateway", "The Default Gateway entered is invalid."},
     {"ER_LOGIN", "Unable to login the deivce."},
     {"ER_Empty_SSID", "No SSID"},
+    {"ER_SSID_Length", "The SSID is too long: it may have at most 32 bytes."},
+    {"ER_Save", "Unable to save the settings to the file."},
     {"ER_WEPKey", WepKeyText},
     {"ER_WEP64Hex", WepKeyText},
     {"ER_WEP64", WepKeyText},

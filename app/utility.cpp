@@ -1,8 +1,15 @@
 #include "app/utility.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QStringList>
+#include <QTimer>
 
+#include <chrono>
+#include <cstring>
 #include <limits>
+#include <thread>
 
 void PadGroupCaption(QString &text)
 {
@@ -158,4 +165,47 @@ bool IsValidWpsPin(const QString &text)
         sum += (k % 2 == 0) ? digit : 3 * digit;
     }
     return sum % 10 == 0;
+}
+
+bool WaitWithMessages(uint32_t milliseconds)
+{
+    if (milliseconds == 0)
+        return true;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 duration = milliseconds;
+    if (!QCoreApplication::instance()) {
+        // Without an event loop there is nothing to keep alive.
+        std::this_thread::sleep_for(std::chrono::milliseconds(duration));
+        return true;
+    }
+    // A nested event loop ended by a timer: timers, sockets, painting and clicks go on, and
+    // the thread sleeps in between. Loop in case the timer fires a little early.
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    for (qint64 left = duration; left > 0; left = duration - clock.elapsed()) {
+        timer.start(std::chrono::milliseconds(left));
+        loop.exec();
+    }
+    return true;
+}
+
+QString WireText(const char *field, size_t size)
+{
+    return QString::fromUtf8(field, qsizetype(strnlen(field, size)));
+}
+
+bool CopyWireText(char *field, size_t size, const QString &text)
+{
+    if (size == 0)
+        return false;
+    std::memset(field, 0, size);
+    const QByteArray bytes = text.toUtf8();
+    if (size_t(bytes.size()) > size - 1)
+        return false;
+    std::memcpy(field, bytes.constData(), size_t(bytes.size()));
+    return true;
 }

@@ -8,16 +8,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
-
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -84,6 +79,7 @@ void LoadFormTexts(QWidget *container, const QString &section, CIniFile *ini)
             label->setText(ReadText(ini, section, name, label->text()));
         } else if (auto *check = qobject_cast<QCheckBox *>(component)) {
             check->setText(ReadText(ini, section, name, check->text()));
+            check->setAccessibleName(check->text());
         } else if (auto *list = qobject_cast<QTreeWidget *>(component)) {
             if (list->property(ownerDrawListProperty).toBool())
                 continue;
@@ -93,12 +89,19 @@ void LoadFormTexts(QWidget *container, const QString &section, CIniFile *ini)
                 header->setText(i, ReadText(ini, section, key, header->text(i)));
             }
         } else if (auto *button = qobject_cast<QAbstractButton *>(component)) {
-            // Push buttons and radio buttons alike.
-            button->setText(ReadText(ini, section, name, button->text()));
+            // Push buttons and radio buttons alike; screen readers read the caption. A picture
+            // button has no caption to paint: the key names it for screen readers instead.
+            if (button->text().isEmpty() && !button->accessibleName().isEmpty()) {
+                button->setAccessibleName(ReadText(ini, section, name, button->accessibleName()));
+            } else {
+                button->setText(ReadText(ini, section, name, button->text()));
+                button->setAccessibleName(button->text());
+            }
         } else if (auto *group = qobject_cast<QGroupBox *>(component)) {
             QString title = ReadText(ini, section, name, group->title());
             PadGroupCaption(title);
             group->setTitle(title);
+            group->setAccessibleName(title.trimmed());
         } else if (auto *action = qobject_cast<QAction *>(component)) {
             action->setText(ReadText(ini, section, name, action->text()));
         }
@@ -180,30 +183,4 @@ void FocusEdit(QWidget *edit)
     } catch (...) {
         // Moving the focus is a courtesy; it never fails toward the caller.
     }
-}
-
-bool WaitWithMessages(uint32_t milliseconds)
-{
-    if (milliseconds == 0)
-        return true;
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 duration = milliseconds;
-    if (!QCoreApplication::instance()) {
-        // Without an event loop there is nothing to keep alive.
-        std::this_thread::sleep_for(std::chrono::milliseconds(duration));
-        return true;
-    }
-    // A nested event loop ended by a timer: timers, sockets, painting and clicks go on, and
-    // the thread sleeps in between. Loop in case the timer fires a little early.
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    for (qint64 left = duration; left > 0; left = duration - clock.elapsed()) {
-        timer.start(std::chrono::milliseconds(left));
-        loop.exec();
-    }
-    return true;
 }

@@ -23,5 +23,3 @@ void LoadCtrlLayout(QWidget *container, const QString &prefix, CIniFile *ini);
 // Items carry their value as itemData (Qt::UserRole) integers.
 bool SelectComboByValue(QComboBox *combo, int value);
 void FocusEdit(QWidget *edit);
-// Waits while the event loop keeps running (no busy loop); always true.
-bool WaitWithMessages(uint32_t milliseconds);

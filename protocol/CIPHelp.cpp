@@ -1,5 +1,7 @@
 #include "protocol/CIPHelp.h"
 
+#include "app/AddressText.h"
+
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkInterface>
@@ -13,21 +15,6 @@ std::function<std::vector<AdapterInfo>()> &adapterSource()
 {
     static std::function<std::vector<AdapterInfo>()> source;
     return source;
-}
-
-bool ParseMac(const QString &text, MacAddr &mac)
-{
-    const QStringList parts = text.split(QLatin1Char(':'));
-    if (parts.size() != 6)
-        return false;
-    for (int i = 0; i < 6; ++i) {
-        bool ok = false;
-        const uint value = parts[i].toUInt(&ok, 16);
-        if (!ok || value > 0xFF)
-            return false;
-        mac[i] = static_cast<uint8_t>(value);
-    }
-    return true;
 }
 
 // The routing table of this network namespace (/proc/net/route): per interface, the gateway
@@ -64,19 +51,6 @@ QString FirstGateway(const QString &iface)
 }
 
 } // namespace
-
-uint32_t IpTextToHost(const QString &text)
-{
-    bool ok = false;
-    const QHostAddress address(text);
-    const uint32_t value = address.toIPv4Address(&ok);
-    return ok ? value : 0;
-}
-
-QString HostToIpText(uint32_t address)
-{
-    return QHostAddress(address).toString();
-}
 
 std::vector<AdapterInfo> CIPHelp::SystemAdapters()
 {
@@ -135,11 +109,11 @@ bool CIPHelp::FindAdapter(uint32_t &address, uint32_t &netmask, uint32_t &gatewa
     uint32_t firstMask = 0, firstGateway = 0;
     for (const AdapterInfo &adapter : list) {
         for (const AdapterAddress &entry : adapter.addresses) {
-            address = IpTextToHost(entry.ip);
+            address = DottedValue(entry.ip);
             if (address == 0)
                 continue;
-            const uint32_t mask = IpTextToHost(entry.mask);
-            const uint32_t gw = IpTextToHost(adapter.gateway);
+            const uint32_t mask = DottedValue(entry.mask);
+            const uint32_t gw = DottedValue(adapter.gateway);
             if (!haveFirst) {
                 haveFirst = true;
                 firstMask = mask;

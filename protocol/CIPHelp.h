@@ -43,7 +43,3 @@ public:
 };
 
 CIPHelp &IPHelp();
-
-// Dotted IPv4 text to a host-order number; 0 for anything else.
-uint32_t IpTextToHost(const QString &text);
-QString HostToIpText(uint32_t address);

@@ -1,5 +1,6 @@
 #include "protocol/UFormUDP.h"
 
+#include "app/AddressText.h"
 #include "app/Debug.h"
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
@@ -26,6 +27,8 @@ TFormUDP::TFormUDP(QObject *parent) : QObject(parent), TimerWait(new QTimer(this
     setObjectName(QStringLiteral("FormUDP"));
     TimerWait->setObjectName(QStringLiteral("TimerWait"));
     TimerWait->setSingleShot(true);
+    // A promised wait never ends early: a device answering late in the window is still heard.
+    TimerWait->setTimerType(Qt::PreciseTimer);
     TimerWait->stop();
     connect(TimerWait, &QTimer::timeout, this, &TFormUDP::TimerWaitTimer);
 
@@ -96,7 +99,7 @@ bool TFormUDP::OpenAdapters()
     bool opened = false;
     for (const AdapterInfo &adapter : adapters) {
         for (const AdapterAddress &entry : adapter.addresses) {
-            if (IpTextToHost(entry.ip) == 0)
+            if (DottedValue(entry.ip) == 0)
                 continue;
             DebugPrint("Addr=%s, IP=%s, Iface=%s", MacToText(adapter.mac).toLatin1().constData(),
                        entry.ip.toLatin1().constData(),
@@ -395,9 +398,9 @@ void TFormUDP::RecvDiscover(const uint8_t *data, int size, CUDPSocket *socket,
     DeviceEntry entry;
     if (!ReadDiscoverReply(Payload(data), PayloadLength(size), entry.name))
         return;
-    entry.localIp = socket ? IpTextToHost(socket->ipText) : 0;
-    entry.localNetmask = socket ? IpTextToHost(socket->maskText) : 0;
-    entry.deviceIp = IpTextToHost(senderAddress);
+    entry.localIp = socket ? DottedValue(socket->ipText) : 0;
+    entry.localNetmask = socket ? DottedValue(socket->maskText) : 0;
+    entry.deviceIp = DottedValue(senderAddress);
     entry.mac = header.mac;
     devices.push_back(entry);
 }

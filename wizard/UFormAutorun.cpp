@@ -25,20 +25,25 @@ TFormAutorun *FormAutorun = nullptr;
 
 namespace {
 
+// The launcher's buttons are pictures that carry their words; screen readers read the
+// accessible name instead, which the INI file can replace like a caption.
 TTrifaceBtn *CreateFaceButton(QWidget *owner, const char *name, const QString &face, int left,
-                              int top, int width, int height)
+                              int top, int width, int height, const QString &accessibleName)
 {
     auto *button = new TTrifaceBtn(owner);
     button->setObjectName(QLatin1String(name));
+    button->setAccessibleName(accessibleName);
     SetupSkinButton(button, face);
     button->SetBounds(left, top, width, height);
     return button;
 }
 
-TImageBtn *CreateImageButton(QWidget *owner, const char *name, int left, int top)
+TImageBtn *CreateImageButton(QWidget *owner, const char *name, int left, int top,
+                             const QString &accessibleName)
 {
     auto *button = new TImageBtn(owner);
     button->setObjectName(QLatin1String(name));
+    button->setAccessibleName(accessibleName);
     button->setGeometry(left, top, 198, 21);
     button->setVisible(false);
     return button;
@@ -60,13 +65,16 @@ TFormAutorun::TFormAutorun(QWidget *parent) : QWidget(parent, Qt::Window | Qt::F
     ImgBG->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     new TWindowDrag(ImgBG);
     BtnSetupWizard = CreateFaceButton(this, "BtnSetupWizard", QStringLiteral("ImgBtnSetupWizardN"),
-                                      356, 94, 197, 32);
-    BtnUG = CreateFaceButton(this, "BtnUG", QStringLiteral("ImgBtnUGN"), 356, 143, 197, 31);
-    BtnUG_UG = CreateImageButton(this, "BtnUG_UG", 356, 173);
-    BtnUG_QIG = CreateImageButton(this, "BtnUG_QIG", 356, 194);
+                                      356, 94, 197, 32, QStringLiteral("Setup Wizard"));
+    BtnUG = CreateFaceButton(this, "BtnUG", QStringLiteral("ImgBtnUGN"), 356, 143, 197, 31,
+                             QStringLiteral("User Guide"));
+    BtnUG_UG = CreateImageButton(this, "BtnUG_UG", 356, 173, QStringLiteral("User Guide (PDF)"));
+    BtnUG_QIG = CreateImageButton(this, "BtnUG_QIG", 356, 194,
+                                  QStringLiteral("Quick Installation Guide"));
     BtnProductReg = CreateFaceButton(this, "BtnProductReg", QStringLiteral("ImgBtnProductRegN"),
-                                     357, 238, 196, 30);
-    BtnExit = CreateFaceButton(this, "BtnExit", QStringLiteral("ImgBtnExitN"), 357, 287, 197, 31);
+                                     357, 238, 196, 30, QStringLiteral("Product Registration"));
+    BtnExit = CreateFaceButton(this, "BtnExit", QStringLiteral("ImgBtnExitN"), 357, 287, 197, 31,
+                               QStringLiteral("Exit"));
     guide = std::make_unique<CGuideOpener>(this);
     TimerInstAcrobat = guide->Timer();
 

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "protocol/DeviceRecords.h"
 #include "wizard/UFrameBase.h"
 
 class QGroupBox;
 class QTimer;
 class TListView;
 
-// The device search page: the access points that answered a discovery, by name and MAC
-// address; Configure (BtnCfg, this page's next) goes on with the selected one.
+// The device search page: a discovery on every local adapter when the page is entered by Next
+// or Refresh is pressed, then the access points that answered, by name and MAC address, in
+// the order they answered. Configure (BtnCfg, this page's next) goes on with the selected one.
 class TFrameDevList : public TFrameBase {
     Q_OBJECT
 public:
@@ -15,6 +17,14 @@ public:
     ~TFrameDevList() override;
 
     void Init() override;
+    void Done() override;
+    bool CanEnter(TFrameBase *from, int direction, intptr_t param) override;
+    void HandleMessage(uint32_t msg, intptr_t wParam, intptr_t lParam) override;
+
+    // True while a search runs (TimerSearch enabled).
+    bool Searching() const;
+    // Appends a row that owns a copy of the device (the end of a search adds one per device).
+    void AddDevice(const DeviceEntry &entry);
 
     QLabel *ImgBG = nullptr;
     QGroupBox *GBoxDevList = nullptr;
@@ -28,5 +38,12 @@ public:
     QTimer *TimerSearch = nullptr;
 
 public Q_SLOTS:
+    void BtnRefreshClick();
     void BtnCfgClick();
+    void LvDevListSelectItem();
+    void TimerSearchTimer();
+
+private:
+    void ClearList();
+    void EndSearch();
 };

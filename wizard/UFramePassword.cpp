@@ -1,15 +1,20 @@
 #include "wizard/UFramePassword.h"
 
+#include "app/Debug.h"
+#include "app/DeviceRules.h"
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
 #include "app/utility_ui.h"
 #include "controls/UTrifaceBtn.h"
+#include "protocol/UFormUDP.h"
+#include "wizard/UFormProgress.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <memory>
 
 TFramePassword::TFramePassword(QWidget *parent) : TFrameBase(parent)
 {
@@ -19,6 +24,7 @@ TFramePassword::TFramePassword(QWidget *parent) : TFrameBase(parent)
         = CreateLabel(GBoxPassword, "LbPassword", QStringLiteral("Password:"), 40, 70, 110, 21);
     LbPassword->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     EdtPassword = new QLineEdit(GBoxPassword);
+    LbPassword->setBuddy(EdtPassword);
     EdtPassword->setObjectName(QStringLiteral("EdtPassword"));
     EdtPassword->setGeometry(160, 70, 200, 21);
     EdtPassword->setMaxLength(32);
@@ -36,6 +42,11 @@ TFramePassword::TFramePassword(QWidget *parent) : TFrameBase(parent)
     CreateStandardButtons(BtnExit, BtnBack, BtnLogin, "BtnLogin", QStringLiteral("Login"));
 
     connect(BtnLogin, &QAbstractButton::clicked, this, &TFramePassword::BtnLoginClick);
+    // Enter in the password field logs in, as the Login button does.
+    connect(EdtPassword, &QLineEdit::returnPressed, BtnLogin, &QAbstractButton::click);
+    setTabOrder(EdtPassword, BtnLogin);
+    setTabOrder(BtnLogin, BtnBack);
+    setTabOrder(BtnBack, BtnExit);
 }
 
 TFramePassword::~TFramePassword() = default;
@@ -63,9 +74,42 @@ void TFramePassword::Enter(TFrameBase *from, int direction, intptr_t param)
     TFrameBase::Enter(from, direction, param);
 }
 
-// The login exchange comes with the engine; until then Login keeps the password and moves on.
 void TFramePassword::BtnLoginClick()
 {
+    if (wait)
+        return;
     GlobalVar.password = EdtPassword->text();
-    PostWizardCmd(WIZ_NEXT);
+    auto form = std::make_unique<TFormProgress>(window());
+    wait = form.get();
+    form->OnStart = [this] {
+        if (!FormUDP || !FormUDP->SendLogin(PageTime(Timeouts::Login)))
+            wait->SetModalResult(mrCancel);
+    };
+    const int result = form->ShowCentered(this);
+    wait = nullptr;
+    form.reset();
+    if (result == mrOK) {
+        PostWizardCmd(WIZ_NEXT);
+        return;
+    }
+    DebugPrint("TFramePassword::BtnLoginClick() FAIL %d", result);
+    ShowMessage(QStringLiteral("ER_LOGIN"));
+    if (GlobalVar.NonWorking)
+        PostWizardCmd(WIZ_NEXT);
+}
+
+void TFramePassword::HandleMessage(uint32_t msg, intptr_t wParam, intptr_t lParam)
+{
+    if (!wait || !FormUDP)
+        return; // nothing asked: dropped
+    if (msg == UM_UDP_REPLY && wParam == REQ_LOGIN) {
+        if (lParam == 0)
+            wait->SetModalResult(mrCancel);
+        else
+            FormUDP->SendGetConfig(PageTime(Timeouts::GetConfig));
+    } else if (msg == UM_UDP_REPLY && wParam == REQ_GETCONFIG) {
+        wait->SetModalResult(mrOK);
+    } else if (msg == UM_UDP_TIMEOUT && (wParam == REQ_LOGIN || wParam == REQ_GETCONFIG)) {
+        wait->SetModalResult(mrCancel);
+    }
 }

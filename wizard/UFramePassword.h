@@ -4,8 +4,10 @@
 
 class QGroupBox;
 class QLineEdit;
+class TFormProgress;
 
-// The login page: the device password, and Login (this page's next).
+// The login page: the device password, and Login (this page's next), which logs in to the
+// chosen device and reads its configuration behind the wait window.
 class TFramePassword : public TFrameBase {
     Q_OBJECT
 public:
@@ -15,6 +17,7 @@ public:
     void Init() override;
     bool CanEnter(TFrameBase *from, int direction, intptr_t param) override;
     void Enter(TFrameBase *from, int direction, intptr_t param) override;
+    void HandleMessage(uint32_t msg, intptr_t wParam, intptr_t lParam) override;
 
     QLabel *ImgBG = nullptr;
     QGroupBox *GBoxPassword = nullptr;
@@ -27,4 +30,7 @@ public:
 
 public Q_SLOTS:
     void BtnLoginClick();
+
+private:
+    TFormProgress *wait = nullptr; // while a login runs
 };

@@ -1,9 +1,11 @@
 #include "wizard/UFrameSetupMethod.h"
 
+#include "app/AddressText.h"
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
 #include "app/Platform.h"
 #include "controls/UTrifaceBtn.h"
+#include "protocol/UFormUDP.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -63,22 +65,21 @@ TFrameSetupMethod::TFrameSetupMethod(QWidget *parent) : TFrameBase(parent)
     LbClickNext = CreateLabel(box, "LbClickNext", QStringLiteral("Click Next to continue"), 289,
                               230, 240, 16);
     LbClickNext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // The logout before going back comes with the engine; until then Back is the common
-    // frame's BtnBackClick.
     CreateStandardButtons(BtnExit, BtnBack, BtnNext);
     RBtnSetIPDHCP->setChecked(true);
+    for (QRadioButton *option :
+         {RBtnSetIPDHCP, RBtnSetIP, RBtnSetWireless, RBtnWebUI, RBtnSetAdvance})
+        connect(option, &QAbstractButton::clicked, this, &TFrameSetupMethod::UpdateNextCaption);
+    setTabOrder(RBtnSetIPDHCP, RBtnSetIP);
+    setTabOrder(RBtnSetIP, RBtnSetWireless);
+    setTabOrder(RBtnSetWireless, RBtnWebUI);
+    setTabOrder(RBtnWebUI, RBtnSetAdvance);
+    setTabOrder(RBtnSetAdvance, BtnNext);
+    setTabOrder(BtnNext, BtnBack);
+    setTabOrder(BtnBack, BtnExit);
 }
 
 TFrameSetupMethod::~TFrameSetupMethod() = default;
-
-QString TFrameSetupMethod::DottedText(uint32_t a)
-{
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(a >> 24)
-        .arg((a >> 16) & 0xFF)
-        .arg((a >> 8) & 0xFF)
-        .arg(a & 0xFF);
-}
 
 void TFrameSetupMethod::Init()
 {
@@ -96,23 +97,33 @@ bool TFrameSetupMethod::CanEnter(TFrameBase *from, int direction, intptr_t param
                             : DottedText(lan.lanGateway));
     if (direction == DIR_FORWARD)
         RBtnSetIPDHCP->setChecked(true);
-    BtnNext->setText(
-        RBtnSetIPDHCP->isChecked()
-            ? GlobalVar.ReadString(QStringLiteral("TFrameSetupMethod"),
-                                   QStringLiteral("BtnNext_DHCP"), QStringLiteral("Configure"))
-            : GlobalVar.ReadString(QStringLiteral("TFrameSetupMethod"),
-                                   QStringLiteral("BtnNext_STATIC"), QStringLiteral("Next")));
+    UpdateNextCaption();
     return TFrameBase::CanEnter(from, direction, param);
+}
+
+void TFrameSetupMethod::UpdateNextCaption()
+{
+    const QString section = QStringLiteral("TFrameSetupMethod");
+    BtnNext->setText(RBtnSetIPDHCP->isChecked()
+                         ? GlobalVar.ReadString(section, QStringLiteral("BtnNext_DHCP"),
+                                                QStringLiteral("Configure"))
+                         : GlobalVar.ReadString(section, QStringLiteral("BtnNext_STATIC"),
+                                                QStringLiteral("Next")));
+    BtnNext->setAccessibleName(BtnNext->text());
 }
 
 void TFrameSetupMethod::BtnNextClick()
 {
     if (RBtnSetIPDHCP->isChecked()) {
-        // The switch of the device to DHCP comes with the engine; until then the choice is
-        // recorded and the wizard moves on.
         GlobalVar.SetupChoice = 0;
         GlobalVar.pendingConfig.lan = GlobalVar.currentConfig.lan;
-        PostWizardCmd(WIZ_NEXT);
+        if (SwitchToDhcp()) {
+            PostWizardCmd(WIZ_NEXT);
+            return;
+        }
+        ShowMessage(QStringLiteral("ER_CONNECT"));
+        if (GlobalVar.NonWorking)
+            PostWizardCmd(WIZ_NEXT);
     } else if (RBtnSetIP->isChecked()) {
         GlobalVar.SetupChoice = 0;
         GlobalVar.pendingConfig.lan = GlobalVar.currentConfig.lan;
@@ -130,4 +141,26 @@ void TFrameSetupMethod::BtnNextClick()
                         QStringLiteral("http://") + DottedText(GlobalVar.currentConfig.lan.lanIp)
                             + QStringLiteral("/"));
     }
+}
+
+bool TFrameSetupMethod::SwitchToDhcp()
+{
+    // A device that already takes its address by DHCP is left alone.
+    if (GlobalVar.pendingConfig.lan.ipMode == 1)
+        return true;
+    GlobalVar.pendingConfig.lan.ipMode = 1;
+    return SetIP.Run(this);
+}
+
+void TFrameSetupMethod::HandleMessage(uint32_t msg, intptr_t wParam, intptr_t lParam)
+{
+    SetIP.HandleMessage(msg, wParam, lParam);
+}
+
+void TFrameSetupMethod::BtnBackClick()
+{
+    // The device search page follows; the login is given up at once.
+    if (FormUDP)
+        FormUDP->SendLogout(0);
+    PostWizardCmd(WIZ_BACK);
 }

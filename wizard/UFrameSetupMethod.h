@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/DeviceRules.h"
+#include "app/Messages.h"
+#include "wizard/CDeviceSetting.h"
 #include "wizard/UFrameBase.h"
 
 class QGroupBox;
@@ -16,9 +19,7 @@ public:
 
     void Init() override;
     bool CanEnter(TFrameBase *from, int direction, intptr_t param) override;
-
-    // Dotted decimal of a host-order address, most significant byte first.
-    static QString DottedText(uint32_t address);
+    void HandleMessage(uint32_t msg, intptr_t wParam, intptr_t lParam) override;
 
     QLabel *ImgBG = nullptr;
     QGroupBox *GBoxSetupMethod = nullptr;
@@ -41,6 +42,15 @@ public:
     TTrifaceBtn *BtnBack = nullptr;
     TTrifaceBtn *BtnNext = nullptr;
 
+    // The switch of the device to DHCP behind the wait window (its one re-login included).
+    CDeviceSetting SetIP {REQ_IPSETTING, Timeouts::DhcpSetting, "TFrameSetupMethod"};
+
 public Q_SLOTS:
     void BtnNextClick() override;
+    void BtnBackClick() override;
+    // Next is labelled after the option chosen: "Configure" for DHCP, "Next" otherwise.
+    void UpdateNextCaption();
+
+private:
+    bool SwitchToDhcp();
 };

@@ -1,4 +1,5 @@
 #include "app/ThreadIni.h"
+#include "app/utility.h"
 #include "app/utility_ui.h"
 
 #include <QAction>

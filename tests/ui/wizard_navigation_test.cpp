@@ -3,6 +3,7 @@
 
 #include "WizardTestKit.h"
 
+#include "controls/UListView.h"
 #include "controls/UTrifaceBtn.h"
 #include "wizard/UFormAutorun.h"
 #include "wizard/UFormMain.h"
@@ -131,11 +132,11 @@ private Q_SLOTS:
                                    << "BtnNext"
                                    << "FrameDevList1";
         QTest::newRow("devlist") << "FrameDevList1"
-                                 << ""
+                                 << "device"
                                  << "BtnCfg"
                                  << "FramePassword1";
         QTest::newRow("password") << "FramePassword1"
-                                  << ""
+                                  << "nonworking"
                                   << "BtnLogin"
                                   << "FrameSetupMethod1";
         QTest::newRow("setup static") << "FrameSetupMethod1"
@@ -151,7 +152,7 @@ private Q_SLOTS:
                                         << "BtnNext"
                                         << "FrameSetupMethod1";
         QTest::newRow("ipcfg") << "FrameDevIPCfg1"
-                               << ""
+                               << "nonworking"
                                << "BtnNext"
                                << "FrameSetWlMethod1";
         QTest::newRow("wlmethod wps") << "FrameSetWlMethod1"
@@ -185,6 +186,8 @@ private Q_SLOTS:
         GlobalVar.currentConfig.lan.lanIp = 0xC0A80102;
         GlobalVar.currentConfig.wl.securityMode = 2;
         GlobalVar.pendingConfig.lan.lanIp = 0x0A000001;
+        GlobalVar.pendingConfig.lan.lanNetmask = 0xFF000000;
+        GlobalVar.NonWorking = false;
         Place(from);
         // The licence was accepted on the way here; a fresh run asks again.
         GlobalVar.LicenseAccepted = false;
@@ -206,6 +209,13 @@ private Q_SLOTS:
             ClickRadio(wizard->FrameSetWlMethod1->RBtnManual);
         } else if (prep == "shownext") {
             wizard->FrameSuccess1->BtnNext->setVisible(true);
+        } else if (prep == "device") {
+            wizard->FrameDevList1->AddDevice(DeviceEntry {});
+            wizard->FrameDevList1->LvDevList->setCurrentItem(
+                wizard->FrameDevList1->LvDevList->Row(0));
+        } else if (prep == "nonworking") {
+            // No device here: the page's request fails, and the switch lets the wizard go on.
+            GlobalVar.NonWorking = true;
         }
         Click(button);
         if (from == to) {
@@ -267,16 +277,16 @@ private Q_SLOTS:
                                    << ""
                                    << "FrameTutorial1";
         QTest::newRow("devlist") << "FrameDevList1"
-                                 << ""
+                                 << "device"
                                  << "FrameTutorial21";
         QTest::newRow("password") << "FramePassword1"
-                                  << ""
+                                  << "nonworking"
                                   << "FrameDevList1";
         QTest::newRow("setup") << "FrameSetupMethod1"
                                << ""
                                << "FrameDevList1";
         QTest::newRow("ipcfg") << "FrameDevIPCfg1"
-                               << ""
+                               << "nonworking"
                                << "FrameSetupMethod1";
         QTest::newRow("wlmethod static") << "FrameSetWlMethod1"
                                          << "static"

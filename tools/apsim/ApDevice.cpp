@@ -1,5 +1,6 @@
 #include "tools/apsim/ApDevice.h"
 
+#include "app/AddressText.h"
 #include "app/utility.h"
 #include "protocol/Datagram.h"
 
@@ -11,15 +12,6 @@ namespace {
 uint32_t ReadU32(const uint8_t *p)
 {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-QString IpText(uint32_t a)
-{
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(a >> 24)
-        .arg((a >> 16) & 0xFF)
-        .arg((a >> 8) & 0xFF)
-        .arg(a & 0xFF);
 }
 
 const uint8_t *Bytes(const QByteArray &a)
@@ -365,7 +357,7 @@ ApOutcome CApDevice::Handle(const uint8_t *data, size_t size, uint16_t localPort
         out.note = QStringLiteral("getconfig: ssid \"%1\", ip mode %2, address %3")
                        .arg(QString::fromLatin1(config.wl.ssid))
                        .arg(config.lan.ipMode)
-                       .arg(IpText(config.lan.lanIp));
+                       .arg(DottedText(config.lan.lanIp));
         break;
     default: { // the set requests
         QString why;

@@ -1,5 +1,7 @@
 #include "tools/apsim/ApOptions.h"
 
+#include "app/AddressText.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
@@ -15,17 +17,6 @@ bool ParseUInt(const QString &text, uint32_t max, uint32_t &value)
     if (!ok || v > max)
         return false;
     value = static_cast<uint32_t>(v);
-    return true;
-}
-
-bool ParseIp(const QString &text, uint32_t &address)
-{
-    static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
-    QHostAddress a;
-    if (!dotted.match(text).hasMatch() || !a.setAddress(text)
-        || a.protocol() != QAbstractSocket::IPv4Protocol)
-        return false;
-    address = a.toIPv4Address();
     return true;
 }
 
@@ -70,17 +61,6 @@ ApDeviceOptions DefaultApDevice(int index)
     wl.wpsPin = 12345670; // a PIN with a valid WPS checksum
     d.wpsScript = {{3, 0}, {9, 300}, {10, 600}, {12, 900}, {34, 1500}};
     return d;
-}
-
-bool ParseMac(const QString &text, MacAddr &mac)
-{
-    static const QRegularExpression form(
-        QStringLiteral("^([0-9A-Fa-f]{2})([:-][0-9A-Fa-f]{2}){5}$"));
-    if (!form.match(text).hasMatch())
-        return false;
-    for (int i = 0; i < 6; ++i)
-        mac[size_t(i)] = static_cast<uint8_t>(text.mid(i * 3, 2).toUInt(nullptr, 16));
-    return true;
 }
 
 bool ParseSelector(const QString &text, ApSelector &selector)
@@ -193,7 +173,7 @@ bool ParseApSimArgs(const QStringList &args, ApSimOptions &options, QString &err
         const int colon = v.lastIndexOf(u':');
         return colon > 0 && ParseSelector(v.left(colon), s) && ms(v.mid(colon + 1), out);
     };
-    auto ip = [](const QString &v, uint32_t &field) { return ParseIp(v, field); };
+    auto ip = [](const QString &v, uint32_t &field) { return ParseDotted(v, field); };
 
     using Handler = std::function<bool(const QString &)>;
     const std::map<QString, Handler> withValue {

@@ -26,7 +26,7 @@ bool ParseApSimArgs(const QStringList &args, ApSimOptions &options, QString &err
 QString ApSimUsage();
 
 // Pieces, also used by tests.
-bool ParseMac(const QString &text, MacAddr &mac); // "00:AA:BB:CC:DD:01" or with '-'
+
 // "discover", "login", "logout", "getconfig", "setconfig" (all set requests), "set-ip",
 // "set-wireless", "wps-pbc", "wps-pin", or an opcode number.
 bool ParseSelector(const QString &text, ApSelector &selector);

@@ -1,18 +1,13 @@
 #include "tools/cli/CliFormat.h"
 
+#include "app/AddressText.h"
 #include "app/GlobalVar.h"
 #include "app/utility.h"
-#include "tools/cli/CliChecks.h"
 
 #include <QJsonArray>
 #include <cstring>
 
 namespace {
-
-QString Fixed(const char *field, size_t size)
-{
-    return QString::fromLatin1(field, qsizetype(strnlen(field, size)));
-}
 
 QString Row(const QString &label, const QString &value)
 {
@@ -78,7 +73,7 @@ QString PinText(uint32_t pin)
 QJsonObject DeviceJson(const DeviceEntry &entry, const QString &adapter)
 {
     return QJsonObject {
-        {QStringLiteral("name"), Fixed(entry.name, sizeof entry.name)},
+        {QStringLiteral("name"), WireText(entry.name, sizeof entry.name)},
         {QStringLiteral("mac"), MacToText(entry.mac)},
         {QStringLiteral("address"), DottedText(entry.deviceIp)},
         {QStringLiteral("adapter"), adapter},
@@ -98,7 +93,7 @@ QStringList DeviceTable(const std::vector<DeviceEntry> &entries, const QStringLi
     for (size_t i = 0; i < entries.size(); ++i) {
         const DeviceEntry &e = entries[i];
         lines << QStringLiteral("%1 %2 %3 %4 (%5)")
-                     .arg(Fixed(e.name, sizeof e.name), -20)
+                     .arg(WireText(e.name, sizeof e.name), -20)
                      .arg(MacToText(e.mac), -17)
                      .arg(DottedText(e.deviceIp), -15)
                      .arg(i < size_t(adapters.size()) ? adapters[qsizetype(i)] : QString(),
@@ -123,7 +118,7 @@ QJsonObject WirelessJson(const WlConfig &wl)
     for (int ch : Channels(wl))
         channels.append(ch);
     QJsonObject o {
-        {QStringLiteral("ssid"), Fixed(wl.ssid, sizeof wl.ssid)},
+        {QStringLiteral("ssid"), WireText(wl.ssid, sizeof wl.ssid)},
         {QStringLiteral("channel"), wl.stdChannel},
         {QStringLiteral("extChannel"), wl.extChannel},
         {QStringLiteral("channels"), channels},
@@ -162,7 +157,7 @@ QStringList WirelessLines(const WlConfig &wl)
     for (int ch : Channels(wl))
         channels << QString::number(ch);
     QStringList lines {
-        Row(QStringLiteral("SSID"), Fixed(wl.ssid, sizeof wl.ssid)),
+        Row(QStringLiteral("SSID"), WireText(wl.ssid, sizeof wl.ssid)),
         Row(QStringLiteral("Channel"),
             wl.stdChannel
                 ? QStringLiteral("%1 (extension %2)").arg(wl.stdChannel).arg(wl.extChannel)
@@ -179,58 +174,4 @@ QStringList WirelessLines(const WlConfig &wl)
     }
     lines << Row(QStringLiteral("WPS PIN"), PinText(wl.wpsPin));
     return lines;
-}
-
-QString WpsStatusText(uint32_t status)
-{
-    static const char *const texts[] = {
-        "Not used",
-        "Idle",
-        "WSC Fail(Ignore this if Intel/Marvell registrar used)",
-        "Start WSC Process",
-        "Received EAPOL-Start",
-        "Sending EAP-Req(ID)",
-        "Receive EAP-Rsp(ID)",
-        "Receive EAP-Req with wrong WSC SMI Vendor Id",
-        "Receive EAPReq with wrong WSC Vendor Type",
-        "Sending EAP-Req(WSC_START)",
-        "Send M1",
-        "Received M1",
-        "Send M2",
-        "Received M2",
-        "Received M2D",
-        "Send M3",
-        "Received M3",
-        "Send M4",
-        "Received M4",
-        "Send M5",
-        "Received M5",
-        "Send M6",
-        "Received M6",
-        "Send M7",
-        "Received M7",
-        "Send M8",
-        "Received M8",
-        "Processing EAP Response (ACK)",
-        "Processing EAP Request (Done)",
-        "Processing EAP Response (Done)",
-        "Sending EAP-Fail",
-        "WSC_ERROR_HASH_FAIL",
-        "WSC_ERROR_HMAC_FAIL",
-        "WSC_ERROR_DEV_PWD_AUTH_FAIL",
-        "Configured",
-        "SCAN AP",
-        "EAPOL START SENT",
-        "WSC_EAP_RSP_DONE_SENT",
-        "WAIT PINCODE",
-    };
-    static const char *const high[] = {
-        "PBC:TOO MANY AP",  "PBC:NO AP",         "EAP_FAIL_RECEIVED", "EAP_NONCE_MISMATCH",
-        "EAP_INVALID_DATA", "PASSWORD_MISMATCH", "EAP_REQ_WRONG_SMI", "EAP_REQ_WRONG_VENDOR_TYPE",
-    };
-    if (status < std::size(texts))
-        return QString::fromLatin1(texts[status]);
-    if (status >= 257 && status < 257 + std::size(high))
-        return QString::fromLatin1(high[status - 257]);
-    return QStringLiteral("Unknown");
 }

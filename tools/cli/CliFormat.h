@@ -7,7 +7,7 @@
 #include <QStringList>
 
 // What the command-line tool prints: the devices found, a configuration as "Label: value"
-// lines or as JSON, and the texts of the WPS status codes. Display texts of the wireless
+// lines or as JSON. Display texts of the wireless
 // choices are the settings' own (INI section String), as on the wizard's summary page.
 
 // adapter: the local interface that heard the device ("qrx0").
@@ -18,6 +18,3 @@ QJsonObject LanJson(const LanConfig &lan);
 QJsonObject WirelessJson(const WlConfig &wl);
 QStringList LanLines(const LanConfig &lan);
 QStringList WirelessLines(const WlConfig &wl);
-
-// "Start WSC Process" for 3, "Configured" for 34, ..., "Unknown" for codes without a text.
-QString WpsStatusText(uint32_t status);

@@ -1,5 +1,7 @@
 #include "tools/cli/CliSession.h"
 
+#include "app/AddressText.h"
+#include "app/DeviceRules.h"
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
 #include "app/TickClock.h"
@@ -17,8 +19,6 @@ namespace {
 // Every operation ends by the engine's own time-outs; this only guards against a wait that
 // nothing would end, like the wait window's overall limit.
 constexpr int OverallLimitMs = 300000;
-constexpr int WpsLimitMs = 180000; // a WPS run that reports no result within this fails
-constexpr int WpsIdleWindowMs = 100000; // "Idle" this soon after the start counts as done
 
 QString Reason(const QString &key, const QString &why)
 {
@@ -147,8 +147,8 @@ bool CCliSession::SelectDevice(const MacAddr &mac, QString &error)
         if (entry.mac == mac) {
             GlobalVar.selectedDevice = entry;
             Trace(QStringLiteral("device %1 \"%2\" at %3")
-                      .arg(MacToText(mac), QString::fromLatin1(entry.name),
-                           HostToIpText(entry.deviceIp)));
+                      .arg(MacToText(mac), WireText(entry.name, sizeof entry.name),
+                           DottedText(entry.deviceIp)));
             return true;
         }
     }
@@ -162,7 +162,7 @@ bool CCliSession::SelectDevice(const MacAddr &mac, QString &error)
 bool CCliSession::LoginAndRead(QString &error)
 {
     Trace(QStringLiteral("login"));
-    engine->SendLogin(2000);
+    engine->SendLogin(Timeouts::Login);
     Message m;
     while (Next(m)) {
         if (m.msg == UM_UDP_REPLY && m.wParam == REQ_LOGIN) {
@@ -172,7 +172,7 @@ bool CCliSession::LoginAndRead(QString &error)
                 return false;
             }
             Trace(QStringLiteral("logged in; reading the configuration"));
-            engine->SendGetConfig(2000);
+            engine->SendGetConfig(Timeouts::GetConfig);
         } else if (m.msg == UM_UDP_REPLY && m.wParam == REQ_GETCONFIG) {
             return true;
         } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_LOGIN) {
@@ -191,14 +191,14 @@ bool CCliSession::LoginAndRead(QString &error)
 
 bool CCliSession::SetIp(QString &error)
 {
-    // The setup method page waits 35 s for a switch to DHCP, the IP settings page 32 s.
-    const int timeout = GlobalVar.pendingConfig.lan.ipMode ? 35000 : 32000;
+    const int timeout
+        = GlobalVar.pendingConfig.lan.ipMode ? Timeouts::DhcpSetting : Timeouts::StaticSetting;
     return RunSetting(REQ_IPSETTING, RequestTimeout(timeout), error);
 }
 
 bool CCliSession::SetWireless(QString &error)
 {
-    return RunSetting(REQ_WLSETTING, RequestTimeout(90000), error);
+    return RunSetting(REQ_WLSETTING, RequestTimeout(Timeouts::WlSetting), error);
 }
 
 bool CCliSession::RunSetting(intptr_t code, int timeout, QString &error)
@@ -212,7 +212,7 @@ bool CCliSession::RunSetting(intptr_t code, int timeout, QString &error)
     };
     // Sends the setting under the current login, or logs in first once.
     auto start = [&]() {
-        return SendLoggedIn(retryLogin, 5000, [&] {
+        return SendLoggedIn(retryLogin, Timeouts::ReLogin, [&] {
             Trace(QStringLiteral("send the %1 (%2 ms)").arg(what).arg(timeout));
             if (code == REQ_IPSETTING)
                 engine->SendIPSetting(timeout);
@@ -228,9 +228,9 @@ bool CCliSession::RunSetting(intptr_t code, int timeout, QString &error)
             if (m.lParam == 0)
                 return fail(QStringLiteral("the device refused the %1").arg(what));
             Trace(QStringLiteral("the device accepted the %1").arg(what));
-            Pause(Settle(3000));
+            Pause(Settle(Timeouts::SettingSettle));
             Trace(QStringLiteral("read the configuration back"));
-            engine->SendGetConfig(15000);
+            engine->SendGetConfig(Timeouts::ReadBack);
         } else if (m.msg == UM_UDP_REPLY && m.wParam == REQ_LOGIN) {
             if (m.lParam == 0)
                 return fail(QStringLiteral("the device refused the login"));
@@ -239,7 +239,7 @@ bool CCliSession::RunSetting(intptr_t code, int timeout, QString &error)
         } else if (m.msg == UM_UDP_REPLY && m.wParam == REQ_GETCONFIG) {
             return true;
         } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == code) {
-            if (!RetryAfterTimeout(retryLogin, 5000))
+            if (!RetryAfterTimeout(retryLogin, Timeouts::ReLogin))
                 return fail(QStringLiteral("no answer to the %1").arg(what));
         } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_LOGIN) {
             return fail(QStringLiteral("no answer to the login"));
@@ -279,7 +279,7 @@ bool CCliSession::RetryAfterTimeout(bool &retryLogin, int loginTimeout)
 bool CCliSession::RunWps(bool pbc, const std::function<void(uint32_t)> &status, QString &error)
 {
     const intptr_t code = pbc ? REQ_WPSPBC : REQ_WPSPIN;
-    const int timeout = RequestTimeout(10000);
+    const int timeout = RequestTimeout(Timeouts::WpsRequest);
     bool retryLogin = true;
     bool acceptStatus = false;
     bool started = false; // a "Start WSC Process" status came in this run
@@ -298,7 +298,7 @@ bool CCliSession::RunWps(bool pbc, const std::function<void(uint32_t)> &status, 
         return false;
     };
     auto start = [&]() {
-        return SendLoggedIn(retryLogin, 2000, [&] {
+        return SendLoggedIn(retryLogin, Timeouts::WpsLogin, [&] {
             Trace(QStringLiteral("start WPS by %1")
                       .arg(pbc ? QStringLiteral("push button") : QStringLiteral("PIN")));
             if (pbc)
@@ -322,7 +322,7 @@ bool CCliSession::RunWps(bool pbc, const std::function<void(uint32_t)> &status, 
                 return fail(QStringLiteral("the device refused to start WPS"));
             Trace(QStringLiteral("WPS started; waiting for its status"));
             acceptStatus = true;
-            limit.start(WpsLimitMs);
+            limit.start(Timeouts::WpsLimit);
         } else if (m.msg == UM_UDP_REPLY && m.wParam == REQ_LOGIN) {
             if (m.lParam == 0)
                 return fail(QStringLiteral("the device refused the login"));
@@ -332,7 +332,7 @@ bool CCliSession::RunWps(bool pbc, const std::function<void(uint32_t)> &status, 
             limit.stop();
             return true;
         } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == code) {
-            if (!RetryAfterTimeout(retryLogin, 2000))
+            if (!RetryAfterTimeout(retryLogin, Timeouts::WpsLogin))
                 return fail(QStringLiteral("no answer to the WPS request"));
         } else if (m.msg == UM_UDP_TIMEOUT
                    && (m.wParam == REQ_LOGIN || m.wParam == REQ_GETCONFIG)) {
@@ -340,33 +340,33 @@ bool CCliSession::RunWps(bool pbc, const std::function<void(uint32_t)> &status, 
                             ? QStringLiteral("no answer to the login")
                             : QStringLiteral("no answer when reading the configuration back"));
         } else if (m.msg == UM_UDP_EVENT) {
-            if (!acceptStatus || m.wParam != 150) {
+            if (!acceptStatus || m.wParam != WpsStatusEvent) {
                 Trace(QStringLiteral("  ignored event %1, %2").arg(m.wParam).arg(m.lParam));
                 continue;
             }
             const auto s = static_cast<uint32_t>(m.lParam);
             status(s);
-            if (s == 3) {
+            if (s == WPS_START) {
                 started = true;
                 startTick = GetTickCount();
-            } else if (s == 1) {
+            } else if (s == WPS_IDLE) {
                 acceptStatus = false;
                 limit.stop();
                 // "Idle" soon after the start means the run is over and went through. Without
                 // a start in this run there is nothing to measure from: that is a failure.
-                if (!started || GetTickCount() - startTick > uint32_t(WpsIdleWindowMs))
+                if (!WpsIdleMeansDone(started, startTick, GetTickCount()))
                     return fail(QStringLiteral("WPS went idle without completing"));
-                Pause(Settle(25000));
-                engine->SendGetConfig(5000);
-            } else if (s == 2) {
+                Pause(Settle(Timeouts::WpsIdlePause));
+                engine->SendGetConfig(Timeouts::WpsReadBack);
+            } else if (s == WPS_FAIL) {
                 acceptStatus = false;
                 return fail(QStringLiteral("WPS failed"));
-            } else if (s == 34) {
+            } else if (s == WPS_CONFIGURED) {
                 acceptStatus = false;
                 limit.stop();
-                Pause(Settle(10000));
+                Pause(Settle(Timeouts::WpsConfiguredPause));
                 Trace(QStringLiteral("read the configuration back"));
-                engine->SendGetConfig(5000);
+                engine->SendGetConfig(Timeouts::WpsReadBack);
             }
         }
     }
@@ -375,7 +375,7 @@ bool CCliSession::RunWps(bool pbc, const std::function<void(uint32_t)> &status, 
 
 QString CCliSession::InterfaceOf(uint32_t localIp) const
 {
-    const QString ip = HostToIpText(localIp);
+    const QString ip = DottedText(localIp);
     for (const auto &socket : engine->Sockets()) {
         if (socket->ipText == ip)
             return socket->ifaceName.isEmpty() ? ip : socket->ifaceName;

@@ -1,9 +1,10 @@
 // qrx-cli: the wizard's protocol engine from a terminal.
+#include "app/AddressText.h"
+#include "app/DeviceRules.h"
 #include "app/GlobalVar.h"
 #include "app/utility.h"
 #include "protocol/CIPHelp.h"
 #include "protocol/UFormUDP.h"
-#include "tools/cli/CliChecks.h"
 #include "tools/cli/CliFormat.h"
 #include "tools/cli/CliSession.h"
 
@@ -139,16 +140,6 @@ bool ParseMs(const Args &args, const QString &name, int &out, QString &error)
     return true;
 }
 
-bool ParseMacText(const QString &text, MacAddr &mac)
-{
-    static const QRegularExpression form(QStringLiteral("^[0-9A-Fa-f]{2}([:-][0-9A-Fa-f]{2}){5}$"));
-    if (!form.match(text).hasMatch())
-        return false;
-    for (int i = 0; i < 6; ++i)
-        mac[size_t(i)] = static_cast<uint8_t>(text.mid(i * 3, 2).toUInt(nullptr, 16));
-    return true;
-}
-
 // Reads a line from the terminal without echo; false when there is no terminal.
 bool AskPassword(const QString &prompt, QString &password)
 {
@@ -184,19 +175,35 @@ bool AskPassword(const QString &prompt, QString &password)
     return true;
 }
 
+// An address argument as the page's four boxes. A text that is not a dotted address fails its
+// rule in the rules' order: an address or mask as if left empty, a gateway as if half filled.
+StaticAddressEntry StaticEntry(const QString &ip, const QString &mask, const QString &gateway)
+{
+    auto boxes = [](const QString &text, bool optional) {
+        uint32_t value = 0;
+        if (ParseDotted(text, value))
+            return AddressBoxes::FromText(DottedText(value));
+        AddressBoxes bad;
+        if (optional && !text.trimmed().isEmpty())
+            bad.box[0] = text;
+        return bad;
+    };
+    return {boxes(ip, false), boxes(mask, false), boxes(gateway, true)};
+}
+
 // What each command needs, checked before anything goes on the wire.
 struct Plan {
     MacAddr device {};
     // set-ip
     bool dhcp = false;
-    StaticIpResult ip;
+    StaticAddressEntry ip; // checked again with the local address once the device answered
     // set-wireless
-    QByteArray ssid;
+    QString ssid;
     int32_t security = 0;
     int32_t auth = 2;
     int32_t wepKeyLen = 0;
     int32_t wpaMode = 2;
-    QByteArray key;
+    QString key;
     // wps
     bool pbc = true;
     uint32_t pin = 0;
@@ -221,7 +228,7 @@ int PlanCommand(const Args &args, Plan &plan)
     if (!args.values.contains(QStringLiteral("--device")))
         return Fail(QStringLiteral("%1 needs --device MAC (see qrx-cli discover)").arg(cmd),
                     ExitUsage);
-    if (!ParseMacText(args.values[QStringLiteral("--device")], plan.device))
+    if (!ParseMac(args.values[QStringLiteral("--device")], plan.device))
         return Fail(QStringLiteral("--device takes a MAC address like 00:AA:BB:CC:DD:01"),
                     ExitUsage);
     for (const QString &only : {QStringLiteral("--auth"), QStringLiteral("--mode")}) {
@@ -243,24 +250,23 @@ int PlanCommand(const Args &args, Plan &plan)
         if (pos[0] != QStringLiteral("static") || pos.size() < 3)
             return Fail(QStringLiteral("set-ip takes dhcp, or static IP MASK [GATEWAY]"),
                         ExitUsage);
-        plan.ip = CheckStaticIp({pos[1], pos[2], pos.size() > 3 ? pos[3] : QString()});
-        if (!plan.ip.errorKey.isEmpty())
-            return Fail(MessageText(plan.ip.errorKey), ExitUsage);
-        if (plan.ip.adjusted)
+        plan.ip = StaticEntry(pos[1], pos[2], pos.size() > 3 ? pos[3] : QString());
+        if (AdjustBroadcastEnding(plan.ip.ip))
             std::fprintf(stderr, "qrx-cli: note: the address %s is sent as %s\n",
                          pos[1].toLocal8Bit().constData(),
-                         plan.ip.ipText.toLocal8Bit().constData());
+                         DottedText(plan.ip.ip.Value()).toLocal8Bit().constData());
+        const QString error = CheckStaticAddress(plan.ip, QString());
+        if (!error.isEmpty())
+            return Fail(MessageText(error), ExitUsage);
         return ExitOk;
     }
 
     if (cmd == QStringLiteral("set-wireless")) {
         if (int rc = CheckPositional(args, 2, 3))
             return rc;
-        plan.ssid = pos[0].toUtf8();
-        if (plan.ssid.isEmpty())
-            return Fail(MessageText(QStringLiteral("ER_Empty_SSID")), ExitUsage);
-        if (plan.ssid.size() > 32)
-            return Fail(QStringLiteral("The SSID has at most 32 characters."), ExitUsage);
+        plan.ssid = pos[0];
+        if (const QString error = CheckSsid(plan.ssid); !error.isEmpty())
+            return Fail(MessageText(error), ExitUsage);
         const QString security = pos[1].toLower();
         if (security == QStringLiteral("none")) {
             plan.security = 0;
@@ -269,18 +275,22 @@ int PlanCommand(const Args &args, Plan &plan)
         } else if (security == QStringLiteral("wep") || security == QStringLiteral("wpa")) {
             if (pos.size() != 3)
                 return Fail(QStringLiteral("security %1 needs a KEY").arg(security), ExitUsage);
-            plan.key = pos[2].toUtf8();
+            plan.key = pos[2];
             if (security == QStringLiteral("wep")) {
                 plan.security = 1;
-                const QString error = CheckWepKey(plan.key, plan.wepKeyLen);
-                if (!error.isEmpty())
-                    return Fail(MessageText(error)
+                // The key's size tells its length, as the device tells it.
+                plan.wepKeyLen = WepLengthOfKey(plan.key);
+                const KeyVerdict verdict = CheckWepKey(plan.wepKeyLen, plan.key);
+                if (plan.wepKeyLen < 0 || verdict != KeyVerdict::Ok)
+                    return Fail(MessageText(plan.wepKeyLen < 0
+                                                ? QStringLiteral("ER_WEPKey")
+                                                : WepMessageKey(plan.wepKeyLen, verdict))
                                     + QStringLiteral(" (5 or 13 characters, or 10 or 26 "
                                                      "hexadecimal digits)"),
                                 ExitUsage);
             } else {
                 plan.security = 2;
-                const QString error = CheckWpaKey(plan.key);
+                const QString error = CheckPskKey(plan.key);
                 if (!error.isEmpty())
                     return Fail(MessageText(error), ExitUsage);
             }
@@ -337,8 +347,7 @@ void PrintConfig(const Args &args, const CCliSession &session, bool lan, bool wi
         return;
     }
     Print(QStringLiteral("%1 %2 at %3")
-              .arg(QString::fromLatin1(d.name, qsizetype(strnlen(d.name, sizeof d.name))),
-                   MacToText(d.mac), DottedText(d.deviceIp)));
+              .arg(WireText(d.name, sizeof d.name), MacToText(d.mac), DottedText(d.deviceIp)));
     if (lan)
         PrintLines(LanLines(c.lan));
     if (wireless)
@@ -395,14 +404,13 @@ int RunDeviceCommand(const Args &args, const Plan &plan, CCliSession &session)
             }
             pending.lan.ipMode = 1;
         } else {
-            const QString same
-                = CheckNotLocalAddress(plan.ip.ipText, session.Engine().LastLocalIp());
+            const QString same = CheckStaticAddress(plan.ip, session.Engine().LastLocalIp());
             if (!same.isEmpty())
                 return Fail(MessageText(same), ExitUsage);
             pending.lan.ipMode = 0;
-            pending.lan.lanIp = plan.ip.ip;
-            pending.lan.lanNetmask = plan.ip.mask;
-            pending.lan.lanGateway = plan.ip.gateway;
+            pending.lan.lanIp = plan.ip.ip.Value();
+            pending.lan.lanNetmask = plan.ip.mask.Value();
+            pending.lan.lanGateway = plan.ip.gateway.Value();
             pending.lan.dns1 = pending.lan.dns2 = 0;
             if (pending.lan == current.lan) {
                 Print(QStringLiteral("The device already has these settings; nothing sent."));
@@ -418,8 +426,7 @@ int RunDeviceCommand(const Args &args, const Plan &plan, CCliSession &session)
     if (cmd == QStringLiteral("set-wireless")) {
         WlConfig &wl = pending.wl;
         wl = current.wl;
-        std::memset(wl.ssid, 0, sizeof wl.ssid);
-        std::memcpy(wl.ssid, plan.ssid.constData(), size_t(plan.ssid.size()));
+        CopyWireText(wl.ssid, sizeof wl.ssid, plan.ssid);
         wl.stdChannel = 0;
         wl.extChannel = 0;
         wl.securityMode = plan.security;
@@ -435,13 +442,11 @@ int RunDeviceCommand(const Args &args, const Plan &plan, CCliSession &session)
         } else if (plan.security == 1) {
             wl.wepKeyLen = plan.wepKeyLen;
             wl.authMode = plan.auth;
-            std::memset(wl.wepKey, 0, sizeof wl.wepKey);
-            std::memcpy(wl.wepKey, plan.key.constData(), size_t(plan.key.size()));
+            CopyWireText(wl.wepKey, sizeof wl.wepKey, plan.key);
         } else {
             wl.wpaMode = plan.wpaMode;
             wl.wpaCipher = plan.wpaMode; // the cipher follows the mode
-            std::memset(wl.wpaPsk, 0, sizeof wl.wpaPsk);
-            std::memcpy(wl.wpaPsk, plan.key.constData(), size_t(plan.key.size()));
+            CopyWireText(wl.wpaPsk, sizeof wl.wpaPsk, plan.key);
         }
         if (!session.SetWireless(error))
             return Fail(error);
