@@ -337,7 +337,7 @@ ApOutcome CApDevice::Handle(const uint8_t *data, size_t size, uint16_t localPort
         QByteArray p;
         AppendTlv(p, Wire::DEV_NAME, options.name.constData(), size_t(options.name.size()));
         reply = Reply(Wire::OP_DISCOVER, p);
-        out.note = QStringLiteral("discover: name \"%1\"").arg(QString::fromLatin1(options.name));
+        out.note = QStringLiteral("discover: name \"%1\"").arg(QString::fromUtf8(options.name));
         break;
     }
     case ApRequest::Login:
@@ -355,7 +355,7 @@ ApOutcome CApDevice::Handle(const uint8_t *data, size_t size, uint16_t localPort
     case ApRequest::GetConfig:
         reply = Reply(Wire::OP_GETCONFIG, ConfigPayload());
         out.note = QStringLiteral("getconfig: ssid \"%1\", ip mode %2, address %3")
-                       .arg(QString::fromLatin1(config.wl.ssid))
+                       .arg(QString::fromUtf8(config.wl.ssid))
                        .arg(config.lan.ipMode)
                        .arg(DottedText(config.lan.lanIp));
         break;

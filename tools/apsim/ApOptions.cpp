@@ -194,7 +194,7 @@ bool ParseApSimArgs(const QStringList &args, ApSimOptions &options, QString &err
          }},
         {QStringLiteral("--name"),
          [&](const QString &v) {
-             dev().name = v.toLatin1();
+             dev().name = v.toUtf8();
              return dev().name.size() <= 255;
          }},
         {QStringLiteral("--password"),

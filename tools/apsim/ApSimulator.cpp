@@ -56,7 +56,7 @@ QString CApSimulator::ReadyLine() const
         const ApDeviceOptions &o = d.core->Options();
         QString part
             = QStringLiteral("%1 %2 on %3:%4")
-                  .arg(QString::fromLatin1(o.name), MacToText(o.mac), options.bind.toString())
+                  .arg(QString::fromUtf8(o.name), MacToText(o.mac), options.bind.toString())
                   .arg(o.listenPort);
         if (o.replyPort != o.listenPort)
             part += QStringLiteral(" (session port %1)").arg(o.replyPort);
@@ -70,7 +70,7 @@ void CApSimulator::Log(const SimDevice &device, const QString &text) const
     if (!options.verbose)
         return;
     const QByteArray line = QStringLiteral("apsim %1: %2\n")
-                                .arg(QString::fromLatin1(device.core->Options().name), text)
+                                .arg(QString::fromUtf8(device.core->Options().name), text)
                                 .toLocal8Bit();
     std::fputs(line.constData(), stderr);
     std::fflush(stderr);

@@ -1,0 +1,588 @@
+// The device pages of the real wizard window, with the real engine, against real access-point
+// simulators (qrx-apsim) over real UDP on the virtual LAN: scripts/vlan --lans 2 runs this
+// program in the wizard's namespace (adapters qrx0 10.77.0.1 and qrx1 10.77.1.1), simulators
+// run in the LANs through scripts/vlan-run. Page times are shortened tenfold; every wait is on
+// an event or a condition, never a fixed time.
+
+#include "tests/e2e/LanProcess.h"
+#include "tests/ui/WizardTestKit.h"
+
+#include "app/Debug.h"
+#include "app/DeviceRules.h"
+#include "app/utility.h"
+#include "controls/UListView.h"
+#include "controls/UTrifaceBtn.h"
+#include "protocol/UFormUDP.h"
+#include "wizard/UFormProgress.h"
+#include "wizard/UFrameDevIPCfg.h"
+#include "wizard/UFrameDevList.h"
+#include "wizard/UFrameIPEditRect.h"
+#include "wizard/UFramePassword.h"
+#include "wizard/UFrameSetupMethod.h"
+#include "wizard/UFrameTutorial2.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <memory>
+
+using namespace wiztest;
+
+namespace {
+
+const QString MacA = QStringLiteral("00:AA:BB:CC:DD:01");
+const QString MacB = QStringLiteral("00:AA:BB:CC:DD:02");
+
+// Counts the wait windows that were shown.
+class WaitWindowCounter : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<TFormProgress *>(watched))
+            ++shown;
+        return false;
+    }
+    int shown = 0;
+};
+
+} // namespace
+
+class DevicePagesTest : public QObject, public WizardFixture {
+    Q_OBJECT
+
+    std::unique_ptr<TFormUDP> engine;
+    std::unique_ptr<TFormMain> wizard;
+    std::vector<std::unique_ptr<LanProcess>> simulators;
+    std::unique_ptr<LanProcess> rulesSimulator; // one device for the whole rules table
+    QStringList log;
+    WaitWindowCounter waits;
+
+    // A simulator in LAN lan with its options; fails the test when it does not come up.
+    LanProcess *Simulator(int lan, const QStringList &args)
+    {
+        simulators.push_back(std::make_unique<LanProcess>(
+            lan, QStringLiteral(QRX_APSIM), QStringList {QStringLiteral("--verbose")} + args));
+        return simulators.back()->WaitReady() ? simulators.back().get() : nullptr;
+    }
+    static QStringList Device(const QString &mac, const QString &name, const QStringList &more = {})
+    {
+        return QStringList {QStringLiteral("--mac"),      mac,
+                            QStringLiteral("--name"),     name,
+                            QStringLiteral("--password"), QStringLiteral("vobek")}
+        + more;
+    }
+    // How many requests of a kind the simulator took, answered or dropped on purpose
+    // ("set-ip", "login", "getconfig").
+    static int Heard(const LanProcess *sim, const QString &request)
+    {
+        const QRegularExpression line(QStringLiteral("bytes: (dropped )?%1[: ]").arg(request));
+        return int(QString::fromStdString(sim->err).count(line));
+    }
+    int Logged(const QString &line) const { return int(log.count(line)); }
+
+    QString Current() const { return CurrentPage(*wizard); }
+    // Keys go to the focus widget of the active window; a wait window or message box that was
+    // shown may have taken the activation.
+    void Activate()
+    {
+        wizard->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(wizard.get()));
+    }
+    TFrameDevList *DevList() const { return wizard->FrameDevList1; }
+
+    // The device search page entered by Next from the second tutorial page, search finished.
+    void SearchFromTutorial()
+    {
+        wizard->ShowPage(wizard->FrameTutorial21, DIR_FORWARD, 0);
+        QVERIFY(wizard->ShowPage(DevList(), DIR_FORWARD, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(!DevList()->Searching(), 15000);
+    }
+    int RowOf(const QString &mac) const
+    {
+        for (int i = 0; i < DevList()->LvDevList->RowCount(); ++i) {
+            if (DevList()->LvDevList->Row(i)->text(1) == mac)
+                return i;
+        }
+        return -1;
+    }
+    // Searches, picks the device, Configure, then Login with the password.
+    void LogIn(const QString &mac, const QString &password)
+    {
+        SearchFromTutorial();
+        const int row = RowOf(mac);
+        QVERIFY2(row >= 0, qPrintable(mac));
+        DevList()->LvDevList->setCurrentItem(DevList()->LvDevList->Row(row));
+        ClickButton(DevList()->BtnCfg);
+        QTRY_COMPARE(Current(), QStringLiteral("FramePassword1"));
+        wizard->FramePassword1->EdtPassword->setText(password);
+        ClickButton(wizard->FramePassword1->BtnLogin); // returns when the wait window closed
+    }
+    void LogInTo(const QString &mac, const QString &page)
+    {
+        LogIn(mac, QStringLiteral("vobek"));
+        QTRY_COMPARE(Current(), page);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(qEnvironmentVariableIntValue("QRX_VLAN_LANS") >= 2,
+                 "run under scripts/vlan --lans 2");
+        InstallFakes();
+        disc.Load("[Product]\nMsgTitle=Setup\n");
+        SetPageTimeScale(0.1);
+        TFormProgress::SetTimerIntervalOverride(20);
+        SetDebugObserver([this](const QByteArray &text) { log << QString::fromUtf8(text); });
+        qApp->installEventFilter(&waits);
+        engine = std::make_unique<TFormUDP>();
+        FormUDP = engine.get();
+        wizard = std::make_unique<TFormMain>();
+        SetMainWindow(wizard.get());
+        wizard->show();
+        QVERIFY(QTest::qWaitForWindowExposed(wizard.get()));
+        DrainPosted();
+    }
+    void init()
+    {
+        ResetFakes();
+        GlobalVar.NonWorking = false;
+        GlobalVar.password = QStringLiteral("vobek");
+        waits.shown = 0;
+        log.clear();
+    }
+    void cleanup()
+    {
+        if (QTest::currentTestFailed()) {
+            for (const auto &s : simulators)
+                qWarning("--- simulator:\n%s", s->err.c_str());
+            qWarning("--- log:\n%s", qPrintable(log.join(u'\n')));
+        }
+        engine->CloseAdapters();
+        simulators.clear();
+        DrainPosted();
+    }
+    void cleanupTestCase()
+    {
+        SetMainWindow(nullptr);
+        wizard.reset();
+        FormUDP = nullptr;
+        engine.reset();
+        qApp->removeEventFilter(&waits);
+        SetDebugObserver({});
+        SetPageTimeScale(1);
+        TFormProgress::SetTimerIntervalOverride(0);
+        RemoveFakes();
+    }
+
+    // ---- Device search page
+
+    void searchListsDevicesInAnswerOrder()
+    {
+        // The second device answers later, by broadcast, and once more: one row all the same.
+        QVERIFY(Simulator(0, Device(MacA, QStringLiteral("Büro-AP"))));
+        QVERIFY(Simulator(1,
+                          Device(MacB, QString(),
+                                 {QStringLiteral("--reply-broadcast"), QStringLiteral("--delay"),
+                                  QStringLiteral("discover:150"), QStringLiteral("--twice"),
+                                  QStringLiteral("discover")})));
+        wizard->ShowPage(wizard->FrameTutorial21, DIR_FORWARD, 0);
+        QVERIFY(wizard->ShowPage(DevList(), DIR_FORWARD, 0));
+        // While the search runs: the panel shows, Refresh and Configure wait.
+        QVERIFY(DevList()->Searching());
+        QVERIFY(DevList()->PlSearch->isVisible());
+        QVERIFY(!DevList()->BtnRefresh->isEnabled());
+        QVERIFY(!DevList()->BtnCfg->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!DevList()->Searching(), 15000);
+        QVERIFY(!DevList()->PlSearch->isVisible());
+        QVERIFY(DevList()->BtnRefresh->isEnabled());
+        TListView *list = DevList()->LvDevList;
+        QCOMPARE(list->RowCount(), 2);
+        QCOMPARE(list->Row(0)->text(0), QStringLiteral("Büro-AP")); // shown as it was sent
+        QCOMPARE(list->Row(0)->text(1), MacA);
+        QCOMPARE(list->Row(1)->text(0), QString()); // a device without a name
+        QCOMPARE(list->Row(1)->text(1), MacB);
+        QVERIFY(!DevList()->BtnCfg->isEnabled());
+        list->setCurrentItem(list->Row(1));
+        QVERIFY(DevList()->BtnCfg->isEnabled());
+
+        // Configure keeps the chosen device and starts from fresh configurations.
+        GlobalVar.currentConfig.lan.lanIp = 0x01020304;
+        GlobalVar.pendingConfig.wl.securityMode = 2;
+        ClickButton(DevList()->BtnCfg);
+        QTRY_COMPARE(Current(), QStringLiteral("FramePassword1"));
+        QCOMPARE(MacToText(GlobalVar.selectedDevice.mac), MacB);
+        QCOMPARE(GlobalVar.selectedDevice.localIp, 0x0A4D0101u); // heard on qrx1
+        QCOMPARE(GlobalVar.currentConfig.lan.lanIp, 0u);
+        QCOMPARE(GlobalVar.pendingConfig.wl.securityMode, 0);
+
+        // Back from the login page keeps the list and does not search.
+        const int searches = Logged(QStringLiteral("TFormUDP::SendDiscover()"));
+        ClickButton(wizard->FramePassword1->BtnBack);
+        QTRY_COMPARE(Current(), QStringLiteral("FrameDevList1"));
+        QVERIFY(!DevList()->Searching());
+        QCOMPARE(Logged(QStringLiteral("TFormUDP::SendDiscover()")), searches);
+        QCOMPARE(list->RowCount(), 2);
+
+        // Refresh empties the list and disables Configure before the new search.
+        list->setCurrentItem(list->Row(0));
+        ClickButton(DevList()->BtnRefresh);
+        QCOMPARE(list->RowCount(), 0);
+        QVERIFY(!DevList()->BtnCfg->isEnabled());
+        QVERIFY(DevList()->Searching());
+        QTRY_VERIFY_WITH_TIMEOUT(!DevList()->Searching(), 15000);
+        QCOMPARE(list->RowCount(), 2);
+    }
+
+    void searchWithNobodyAnswering_data()
+    {
+        QTest::addColumn<bool>("nonWorking");
+        QTest::newRow("normal") << false;
+        QTest::newRow("NonWorking") << true;
+    }
+    void searchWithNobodyAnswering()
+    {
+        QFETCH(bool, nonWorking);
+        GlobalVar.NonWorking = nonWorking;
+        GlobalVar.selectedDevice.mac = {1, 2, 3, 4, 5, 6};
+        SearchFromTutorial();
+        QCOMPARE(DevList()->LvDevList->RowCount(), 0);
+        QCOMPARE(DevList()->BtnCfg->isEnabled(), nonWorking);
+        // A time-out while no search runs changes nothing.
+        SendMessage(wizard.get(), UM_UDP_TIMEOUT, REQ_LOGIN, 0);
+        QCOMPARE(DevList()->BtnCfg->isEnabled(), nonWorking);
+        if (nonWorking) {
+            ClickButton(DevList()->BtnCfg);
+            QTRY_COMPARE(Current(), QStringLiteral("FramePassword1"));
+            QCOMPARE(GlobalVar.selectedDevice.mac, (MacAddr {1, 2, 3, 4, 5, 6}));
+        }
+    }
+
+    // ---- Login page
+
+    void login_data()
+    {
+        QTest::addColumn<QStringList>("simulator");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("nonWorking");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<int>("configReads"); // configuration requests the device heard
+        const QString many = QString(32, QChar(0x00E9)); // 32 characters, 64 key bytes
+        QTest::newRow("right password") << QStringList() << "vobek" << false << true << 1;
+        QTest::newRow("wrong password") << QStringList() << "vobek2" << false << false << 0;
+        QTest::newRow("refused") << QStringList {"--refuse-login"} << "vobek" << false << false
+                                 << 0;
+        QTest::newRow("config unanswered")
+            << QStringList {"--drop", "getconfig"} << "vobek" << false << false << 1;
+        QTest::newRow("NonWorking goes on")
+            << QStringList {"--refuse-login"} << "vobek" << true << false << 0;
+        QTest::newRow("empty password")
+            << QStringList {"--password", ""} << "" << false << true << 1;
+        QTest::newRow("32 multibyte characters")
+            << QStringList {"--password", many} << many << false << true << 1;
+    }
+    void login()
+    {
+        QFETCH(QStringList, simulator);
+        QFETCH(QString, password);
+        QFETCH(bool, nonWorking);
+        QFETCH(bool, success);
+        QFETCH(int, configReads);
+        GlobalVar.NonWorking = nonWorking;
+        LanProcess *sim = Simulator(0, Device(MacA, QStringLiteral("AP"), simulator));
+        QVERIFY(sim);
+        LogIn(MacA, password);
+        QCOMPARE(GlobalVar.password, password);
+        if (success) {
+            QVERIFY(dialogs.shown.isEmpty());
+            QTRY_COMPARE(Current(), QStringLiteral("FrameSetupMethod1"));
+            // The page shows what the device reported.
+            QCOMPARE(wizard->FrameSetupMethod1->LblIP->text(), QStringLiteral("192.168.1.254"));
+            QCOMPARE(wizard->FrameSetupMethod1->LblMask->text(), QStringLiteral("255.255.255.0"));
+            QCOMPARE(wizard->FrameSetupMethod1->LblGateway->text(), QStringLiteral("192.168.1.1"));
+        } else {
+            QCOMPARE(dialogs.Texts(), QStringList {MessageText(QStringLiteral("ER_LOGIN"))});
+            QCOMPARE(dialogs.shown[0].caption, QStringLiteral("Setup"));
+            DrainPosted();
+            QCOMPARE(Current(),
+                     nonWorking ? QStringLiteral("FrameSetupMethod1")
+                                : QStringLiteral("FramePassword1"));
+            if (!nonWorking) // the field as the user left it
+                QCOMPARE(wizard->FramePassword1->EdtPassword->text(), password);
+            QCOMPARE(GlobalVar.currentConfig.lan.lanIp, 0u);
+        }
+        QCOMPARE(Heard(sim, QStringLiteral("getconfig")), configReads);
+    }
+
+    // ---- Setup method page: the switch to DHCP
+
+    void dhcpSwitch_data()
+    {
+        QTest::addColumn<QStringList>("simulator");
+        QTest::addColumn<bool>("nonWorking");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<int>("settings"); // IP setting requests the device heard
+        QTest::addColumn<int>("logins");
+        QTest::addColumn<int>("waitWindows"); // shown for the login, then for the switch
+        QTest::newRow("switched") << QStringList() << false << true << 1 << 1 << 2;
+        QTest::newRow("already DHCP")
+            << QStringList {"--ip-mode", "dhcp"} << false << true << 0 << 1 << 1;
+        QTest::newRow("refused") << QStringList {"--result-zero", "set-ip"} << false << false << 1
+                                 << 1 << 2;
+        QTest::newRow("two silences")
+            << QStringList {"--drop", "set-ip"} << false << false << 2 << 2 << 2;
+        QTest::newRow("one silence")
+            << QStringList {"--drop", "set-ip:once"} << false << true << 2 << 2 << 2;
+        QTest::newRow("NonWorking goes on")
+            << QStringList {"--result-zero", "set-ip"} << true << false << 1 << 1 << 2;
+    }
+    void dhcpSwitch()
+    {
+        QFETCH(QStringList, simulator);
+        QFETCH(bool, nonWorking);
+        QFETCH(bool, success);
+        QFETCH(int, settings);
+        QFETCH(int, logins);
+        QFETCH(int, waitWindows);
+        LanProcess *sim = Simulator(0, Device(MacA, QStringLiteral("AP"), simulator));
+        QVERIFY(sim);
+        LogInTo(MacA, QStringLiteral("FrameSetupMethod1"));
+        TFrameSetupMethod *page = wizard->FrameSetupMethod1;
+        QVERIFY(page->RBtnSetIPDHCP->isChecked());
+        QCOMPARE(page->BtnNext->text(), QStringLiteral("Configure"));
+        GlobalVar.NonWorking = nonWorking;
+        log.clear();
+        ClickButton(page->BtnNext);
+        QCOMPARE(waits.shown, waitWindows);
+        if (success) {
+            QVERIFY(dialogs.shown.isEmpty());
+            QTRY_COMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
+            QCOMPARE(GlobalVar.currentConfig.lan.ipMode, 1); // read back from the device
+        } else {
+            QCOMPARE(dialogs.Texts(), QStringList {MessageText(QStringLiteral("ER_CONNECT"))});
+            DrainPosted();
+            QCOMPARE(Current(),
+                     nonWorking ? QStringLiteral("FrameSetWlMethod1")
+                                : QStringLiteral("FrameSetupMethod1"));
+        }
+        QTRY_COMPARE(Heard(sim, QStringLiteral("set-ip")), settings);
+        QCOMPARE(Heard(sim, QStringLiteral("login")), logins);
+        if (settings == 2) {
+            // The second try follows a logout that waits for nothing and a fresh login.
+            const QStringList steps = log.filter(QStringLiteral("TFormUDP::Send"));
+            QCOMPARE(steps.mid(0, 4),
+                     QStringList({"TFormUDP::SendIPSetting()", "TFormUDP::SendLogout()",
+                                  "TFormUDP::SendLogin()", "TFormUDP::SendIPSetting()"}));
+        }
+    }
+
+    void setupMethodCaptionAndBack()
+    {
+        QVERIFY(Simulator(0, Device(MacA, QStringLiteral("AP"))));
+        LogInTo(MacA, QStringLiteral("FrameSetupMethod1"));
+        TFrameSetupMethod *page = wizard->FrameSetupMethod1;
+        ClickIndicator(page->RBtnSetIP);
+        QCOMPARE(page->BtnNext->text(), QStringLiteral("Next"));
+        QCOMPARE(page->BtnNext->accessibleName(), QStringLiteral("Next"));
+        ClickIndicator(page->RBtnSetIPDHCP);
+        QCOMPARE(page->BtnNext->text(), QStringLiteral("Configure"));
+        // Back gives up the login at once and returns to the list without searching.
+        QVERIFY(engine->IsLoggedIn());
+        ClickButton(page->BtnBack);
+        QVERIFY(!engine->IsLoggedIn());
+        QTRY_COMPARE(Current(), QStringLiteral("FrameDevList1"));
+        QVERIFY(!DevList()->Searching());
+    }
+
+    // ---- IP settings page
+
+    void ipRules_data()
+    {
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("gateway");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("loopback") << "127.0.0.2"
+                                  << "255.0.0.0"
+                                  << ""
+                                  << "ErIPAddr";
+        QTest::newRow("zero") << "0.0.0.0"
+                              << "255.0.0.0"
+                              << ""
+                              << "ErIPAddr";
+        QTest::newRow("multicast") << "224.0.0.1"
+                                   << "255.255.255.0"
+                                   << ""
+                                   << "ErIPAddr";
+        QTest::newRow("reserved") << "240.1.1.1"
+                                  << "255.255.255.0"
+                                  << ""
+                                  << "ErIPAddr";
+        QTest::newRow("box empty") << "192.168.1"
+                                   << "255.255.255.0"
+                                   << ""
+                                   << "ErIPAddr";
+        QTest::newRow("network") << "192.168.1.0"
+                                 << "255.255.255.0"
+                                 << ""
+                                 << "ErIPAddr";
+        QTest::newRow("mask holes") << "192.168.1.20"
+                                    << "255.0.255.0"
+                                    << ""
+                                    << "ErSubnetMask";
+        QTest::newRow("mask zero") << "192.168.1.20"
+                                   << "0.0.0.0"
+                                   << ""
+                                   << "ErSubnetMask";
+        QTest::newRow("mask all") << "192.168.1.20"
+                                  << "255.255.255.255"
+                                  << ""
+                                  << "ErSubnetMask";
+        QTest::newRow("this computer") << "10.77.0.1"
+                                       << "255.255.255.0"
+                                       << ""
+                                       << "ErIPSameAsLocahost";
+        QTest::newRow("gateway elsewhere") << "192.168.1.20"
+                                           << "255.255.255.0"
+                                           << "192.168.2.1"
+                                           << "ErDefaultGateway";
+        QTest::newRow("gateway network") << "192.168.1.20"
+                                         << "255.255.255.0"
+                                         << "192.168.1.0"
+                                         << "ErDefaultGateway";
+        QTest::newRow("gateway broadcast") << "192.168.1.20"
+                                           << "255.255.255.0"
+                                           << "192.168.1.255"
+                                           << "ErDefaultGateway";
+        QTest::newRow("gateway half") << "192.168.1.20"
+                                      << "255.255.255.0"
+                                      << "192.168.1"
+                                      << "ErDefaultGateway";
+    }
+    void ipRules()
+    {
+        QFETCH(QString, ip);
+        QFETCH(QString, mask);
+        QFETCH(QString, gateway);
+        QFETCH(QString, message);
+        if (!rulesSimulator) {
+            // One login for the whole table; the page stays on every refused entry.
+            rulesSimulator = std::make_unique<LanProcess>(0, QStringLiteral(QRX_APSIM),
+                                                          QStringList {QStringLiteral("--verbose")}
+                                                              + Device(MacA, QStringLiteral("AP")));
+            QVERIFY(rulesSimulator->WaitReady());
+            LogInTo(MacA, QStringLiteral("FrameSetupMethod1"));
+            ClickIndicator(wizard->FrameSetupMethod1->RBtnSetIP);
+            ClickButton(wizard->FrameSetupMethod1->BtnNext);
+            QTRY_COMPARE(Current(), QStringLiteral("FrameDevIPCfg1"));
+            waits.shown = 0;
+        }
+        TFrameDevIPCfg *page = wizard->FrameDevIPCfg1;
+        page->IPEditIP->SetAddress(ip);
+        page->IPEditMask->SetAddress(mask);
+        page->IPEditGateway->SetAddress(gateway);
+        ClickButton(page->BtnNext);
+        QCOMPARE(dialogs.Texts(), QStringList {MessageText(message)});
+        DrainPosted();
+        QCOMPARE(Current(), QStringLiteral("FrameDevIPCfg1"));
+        QCOMPARE(waits.shown, 0);
+        QCOMPARE(Heard(rulesSimulator.get(), QStringLiteral("set-ip")), 0);
+    }
+
+    void ipPageSetsStaticAddress()
+    {
+        rulesSimulator.reset();
+        LanProcess *sim = Simulator(0,
+                                    Device(MacA, QStringLiteral("AP"),
+                                           {QStringLiteral("--ip-mode"), QStringLiteral("dhcp")}));
+        QVERIFY(sim);
+        LogInTo(MacA, QStringLiteral("FrameSetupMethod1"));
+        ClickIndicator(wizard->FrameSetupMethod1->RBtnSetIP);
+        ClickButton(wizard->FrameSetupMethod1->BtnNext);
+        QTRY_COMPARE(Current(), QStringLiteral("FrameDevIPCfg1"));
+        TFrameDevIPCfg *page = wizard->FrameDevIPCfg1;
+        // Entered by Next: the device's values, an empty gateway for 0.
+        QCOMPARE(page->IPEditIP->GetAddress(), QStringLiteral("192.168.1.254"));
+
+        // Typed as a person types: the mask fills itself by the address class when entered.
+        page->IPEditIP->SetAddress(QString());
+        page->IPEditMask->SetAddress(QString());
+        page->IPEditGateway->SetAddress(QString());
+        Activate();
+        page->IPEditIP->Edits[0]->setFocus();
+        for (const QChar c : QStringLiteral("10.77.0.255")) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QTest::keyClick(focus, c.toLatin1());
+        }
+        QCOMPARE(page->IPEditIP->GetAddress(), QStringLiteral("10.77.0.255"));
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(page->IPEditMask->GetAddress(), QStringLiteral("255.0.0.0"));
+        page->IPEditMask->SetAddress(QStringLiteral("255.255.255.0"));
+        page->IPEditGateway->SetAddress(QStringLiteral("10.77.0.1"));
+        ClickButton(page->BtnNext);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.Texts().join(u'|')));
+        QCOMPARE(page->IPEditIP->GetAddress(), QStringLiteral("10.77.0.254")); // not .255
+        QTRY_COMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
+        // Read back from the device.
+        const LanConfig &lan = GlobalVar.currentConfig.lan;
+        QCOMPARE(lan.ipMode, 0);
+        QCOMPARE(lan.lanIp, 0x0A4D00FEu);
+        QCOMPARE(lan.lanNetmask, 0xFFFFFF00u);
+        QCOMPARE(lan.lanGateway, 0x0A4D0001u);
+        QCOMPARE(Heard(sim, QStringLiteral("set-ip")), 1);
+    }
+
+    void ipPageMaskByClass_data()
+    {
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("mask");
+        QTest::newRow("A") << "10.1.2.3"
+                           << "255.0.0.0";
+        QTest::newRow("B") << "172.16.0.5"
+                           << "255.255.0.0";
+        QTest::newRow("C") << "223.0.0.1"
+                           << "255.255.255.0";
+    }
+    void ipPageMaskByClass()
+    {
+        QFETCH(QString, ip);
+        QFETCH(QString, mask);
+        TFrameDevIPCfg *page = wizard->FrameDevIPCfg1;
+        QVERIFY(wizard->ShowPage(page, DIR_BACK, 0));
+        page->IPEditIP->SetAddress(ip);
+        page->IPEditMask->SetAddress(QString());
+        Activate();
+        page->IPEditIP->Edits[3]->setFocus();
+        QTest::keyClick(page->IPEditIP->Edits[3], Qt::Key_Tab);
+        QTRY_COMPARE(page->IPEditMask->GetAddress(), mask);
+        // A mask that holds anything is left alone.
+        page->IPEditMask->SetAddress(QStringLiteral("255.255.255.252"));
+        page->IPEditIP->Edits[0]->setFocus();
+        QTest::keyClick(page->IPEditIP->Edits[0], Qt::Key_Tab, Qt::ShiftModifier);
+        page->IPEditMask->Edits[0]->setFocus();
+        QCOMPARE(page->IPEditMask->GetAddress(), QStringLiteral("255.255.255.252"));
+    }
+
+    void ipPageUnchangedSendsNothing()
+    {
+        LanProcess *sim = Simulator(0, Device(MacA, QStringLiteral("AP")));
+        QVERIFY(sim);
+        LogInTo(MacA, QStringLiteral("FrameSetupMethod1"));
+        ClickIndicator(wizard->FrameSetupMethod1->RBtnSetIP);
+        waits.shown = 0;
+        ClickButton(wizard->FrameSetupMethod1->BtnNext);
+        QTRY_COMPARE(Current(), QStringLiteral("FrameDevIPCfg1"));
+        // The device's own values, the hidden DNS controls empty: nothing to send.
+        ClickButton(wizard->FrameDevIPCfg1->BtnNext);
+        QTRY_COMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
+        QCOMPARE(waits.shown, 0);
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(Heard(sim, QStringLiteral("set-ip")), 0);
+    }
+};
+
+QTEST_MAIN(DevicePagesTest)
+#include "device_pages_vlan.moc"
