@@ -103,9 +103,7 @@ void CCliSession::Pause(int ms)
 {
     if (ms > 0) {
         Trace(QStringLiteral("pause %1 ms").arg(ms));
-        QEventLoop wait;
-        QTimer::singleShot(ms, &wait, &QEventLoop::quit);
-        wait.exec();
+        WaitWithMessages(uint32_t(ms));
     }
     for (const Message &m : queue)
         Trace(QStringLiteral("  ignored during the pause: message 0x%1 (%2, %3)")
