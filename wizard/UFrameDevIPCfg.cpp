@@ -90,13 +90,16 @@ TFrameDevIPCfg::TFrameDevIPCfg(QWidget *parent) : TFrameBase(parent)
     connect(IPEditMask, &TFrameIPEditRect::Entered, this, &TFrameDevIPCfg::IPEditMaskEnter);
     // Inside the group: the two hidden options, the hidden DNS controls, then the gateway, the
     // address and the mask, so that Tab leads from the address to the mask.
+    // An address control takes the focus in its four boxes, so the chain runs through them.
+    QWidget *previous = RBtnStatic;
     setTabOrder(RBtnDHCP, RBtnStatic);
-    setTabOrder(RBtnStatic, IPEditDNS1);
-    setTabOrder(IPEditDNS1, IPEditDNS2);
-    setTabOrder(IPEditDNS2, IPEditGateway);
-    setTabOrder(IPEditGateway, IPEditIP);
-    setTabOrder(IPEditIP, IPEditMask);
-    setTabOrder(IPEditMask, BtnNext);
+    for (TFrameIPEditRect *edit : {IPEditDNS1, IPEditDNS2, IPEditGateway, IPEditIP, IPEditMask}) {
+        for (QWidget *box : edit->Edits) {
+            setTabOrder(previous, box);
+            previous = box;
+        }
+    }
+    setTabOrder(previous, BtnNext);
     setTabOrder(BtnNext, BtnBack);
     setTabOrder(BtnBack, BtnExit);
 }

@@ -75,6 +75,8 @@ void TFrameDevList::Init()
     PlSearch->setVisible(false);
     ClearList();
     TFrameBase::Init();
+    // The list is read out under the caption above it.
+    LvDevList->setAccessibleName(LbDevListInfo->text());
 }
 
 void TFrameDevList::Done()

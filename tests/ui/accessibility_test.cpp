@@ -1,0 +1,138 @@
+// Screen readers and AT-SPI clients find every control a person can reach by its name: the
+// caption, or the label beside it, replaced from the INI file like the caption. Tab walks the
+// device pages in a sensible order.
+
+#include "WizardTestKit.h"
+
+#include "controls/UListView.h"
+#include "controls/UTrifaceBtn.h"
+#include "wizard/UFormAutorun.h"
+#include "wizard/UFormMain.h"
+#include "wizard/UFrameDevIPCfg.h"
+#include "wizard/UFrameDevList.h"
+#include "wizard/UFrameIPEditRect.h"
+#include "wizard/UFramePassword.h"
+#include "wizard/UFrameSetupMethod.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace wiztest;
+
+namespace {
+
+QString AccessibleName(QWidget *widget)
+{
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(widget);
+    return a ? a->text(QAccessible::Name) : QString();
+}
+
+// Every control of a window or page that takes the keyboard focus and is shown with it.
+QList<QWidget *> Reachable(QWidget *container)
+{
+    QList<QWidget *> found;
+    for (QWidget *w : container->findChildren<QWidget *>()) {
+        if (w->focusPolicy() & Qt::TabFocus && w->isVisibleTo(container) && !w->focusProxy())
+            found << w;
+    }
+    return found;
+}
+
+// The reachable controls in the order Tab visits them, starting at first.
+QStringList TabOrder(QWidget *page, QWidget *first, int count)
+{
+    QStringList names;
+    QWidget *w = first;
+    for (int i = 0; i < count && w; ++i) {
+        QWidget *named = w;
+        while (named && named->objectName().startsWith(QStringLiteral("Edit")))
+            named = named->parentWidget(); // a box of an address control: the control's name
+        names << (named ? named->objectName() : QString());
+        do {
+            w = w->nextInFocusChain();
+        } while (w != first
+                 && !(w->focusPolicy() & Qt::TabFocus && w->isVisibleTo(page) && w->isEnabled()
+                      && page->isAncestorOf(w)));
+    }
+    return names;
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject, public WizardFixture {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { InstallFakes(); }
+    void cleanupTestCase() { RemoveFakes(); }
+
+    void everyReachableControlHasAName()
+    {
+        disc.Load("[FormAutorun]\nBtnSetupWizard=Start the set-up\n"
+                  "[TFramePassword]\nLbPassword=Device password:\nBtnLogin=Sign in\n");
+        TFormAutorun launcher;
+        TFormMain wizard;
+        QStringList unnamed;
+        QList<QWidget *> containers {&launcher};
+        for (TFrameBase *page : wizard.Pages())
+            containers << page;
+        for (QWidget *container : containers) {
+            for (QWidget *w : Reachable(container)) {
+                if (AccessibleName(w).trimmed().isEmpty())
+                    unnamed << container->objectName() + u'.' + w->objectName();
+            }
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
+
+        // Picture buttons carry their words in the picture; the INI renames them too.
+        QCOMPARE(AccessibleName(launcher.BtnSetupWizard), QStringLiteral("Start the set-up"));
+        QCOMPARE(AccessibleName(launcher.BtnExit), QStringLiteral("Exit"));
+        // A field is read out by its label, as replaced.
+        QCOMPARE(AccessibleName(wizard.FramePassword1->EdtPassword),
+                 QStringLiteral("Device password:"));
+        QCOMPARE(AccessibleName(wizard.FramePassword1->BtnLogin), QStringLiteral("Sign in"));
+        QCOMPARE(AccessibleName(wizard.FrameDevIPCfg1->IPEditMask->Edits[1]),
+                 QStringLiteral("Subnet Mask: box 2"));
+    }
+
+    void tabOrderOfTheDevicePages()
+    {
+        disc.Load("");
+        TFormMain wizard;
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+        struct {
+            TFrameBase *page;
+            QWidget *first;
+            QStringList order;
+        } const cases[] = {
+            {wizard.FrameDevList1,
+             wizard.FrameDevList1->LvDevList,
+             {"LvDevList", "BtnRefresh", "BtnCfg", "BtnBack", "BtnExit"}},
+            {wizard.FramePassword1,
+             wizard.FramePassword1->EdtPassword,
+             {"EdtPassword", "BtnLogin", "BtnBack", "BtnExit"}},
+            {wizard.FrameSetupMethod1,
+             wizard.FrameSetupMethod1->RBtnSetIPDHCP,
+             {"RBtnSetIPDHCP", "RBtnSetIP", "BtnNext", "BtnBack", "BtnExit"}},
+            {wizard.FrameDevIPCfg1,
+             wizard.FrameDevIPCfg1->IPEditGateway->Edits[0],
+             {"IPEditGateway", "IPEditGateway", "IPEditGateway", "IPEditGateway", "IPEditIP",
+              "IPEditIP", "IPEditIP", "IPEditIP", "IPEditMask", "IPEditMask", "IPEditMask",
+              "IPEditMask", "BtnNext", "BtnBack", "BtnExit"}},
+        };
+        for (const auto &c : cases) {
+            QVERIFY(wizard.ShowPage(c.page, DIR_BACK, 0));
+            // Each page's enabled buttons; Configure waits for a device to be chosen.
+            for (auto *b : c.page->findChildren<TTrifaceBtn *>())
+                b->setEnabled(true);
+            QCOMPARE(TabOrder(c.page, c.first, int(c.order.size())), c.order);
+        }
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"
