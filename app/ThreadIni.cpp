@@ -80,10 +80,21 @@ QString ValueText(QByteArrayView value)
         && value.back() == value.front())
         value = value.sliced(1, value.size() - 2);
     if (value.size() > MaxValueBytes) {
-        // Cut at the byte limit, but never inside a UTF-8 sequence.
+        // Cut at the byte limit, but never inside a UTF-8 sequence: step back over at most the
+        // one sequence that the limit splits. Bytes that form no sequence (a Latin-1 text)
+        // are cut at the limit itself.
         qsizetype cut = MaxValueBytes;
-        while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
-            --cut;
+        qsizetype lead = cut;
+        while (lead > cut - 3 && lead > 0
+               && (static_cast<unsigned char>(value[lead]) & 0xC0) == 0x80)
+            --lead;
+        const auto first = static_cast<unsigned char>(value[lead]);
+        const qsizetype length = first >= 0xF0 && first <= 0xF4 ? 4
+            : first >= 0xE0 && first <= 0xEF                    ? 3
+            : first >= 0xC2 && first <= 0xDF                    ? 2
+                                                                : 1;
+        if (lead < cut && lead + length > cut)
+            cut = lead;
         value = value.first(cut);
     }
     return QString::fromUtf8(value);

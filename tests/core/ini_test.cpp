@@ -143,12 +143,23 @@ TEST_F(IniTest, ValuesAreCutAt2047Bytes)
         {"quotes removed before the cut", '"' + a2047 + 'b' + '"', a2047},
         // A two-byte character straddling the limit is left out whole.
         {"no broken character", QByteArray(2046, 'a') + "\xC3\xA9xyz", QByteArray(2046, 'a')},
+        {"three bytes across the limit", QByteArray(2045, 'a') + "\xE2\x82\xACz",
+         QByteArray(2045, 'a')},
+        {"four bytes ending at the limit", QByteArray(2043, 'a') + "\xF0\x9F\x98\x80xyz",
+         QByteArray(2043, 'a') + "\xF0\x9F\x98\x80"},
+        {"four bytes across the limit", QByteArray(2044, 'a') + "\xF0\x9F\x98\x80",
+         QByteArray(2044, 'a')},
+        // Bytes that form no UTF-8 sequence (a Latin-1 file) are cut at the limit, not
+        // walked back over.
+        {"Latin-1 text", QByteArray(3000, '\xB0'), QByteArray(2047, '\xB0')},
+        {"Latin-1 after a lead byte", QByteArray(2040, 'a') + QByteArray(100, '\xB0'),
+         QByteArray(2040, 'a') + QByteArray(7, '\xB0')},
     };
     for (const Case &c : cases) {
         WriteFile(Path(), "[S]\nK=" + c.value + "\n");
         CIniFile ini(Path());
-        EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("K"), QString()).toUtf8(),
-                  c.expected)
+        EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("K"), QString()),
+                  QString::fromUtf8(c.expected))
             << c.what;
     }
 }
