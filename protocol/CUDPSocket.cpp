@@ -67,6 +67,11 @@ bool CUDPSocket::Open(QObject *notifyTarget, uint32_t message)
         errno = EINVAL;
         return fail("address");
     }
+    // Many devices answer a discovery at the same moment: a receive queue as large as this
+    // process may have holds them until they are read (the kernel caps the size asked for).
+    const int bufferBytes = ReceiveBufferBytes;
+    if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bufferBytes, sizeof bufferBytes) != 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
     if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
         return fail("bind");
     sockaddr_in bound {};
@@ -90,9 +95,11 @@ bool CUDPSocket::Open(QObject *notifyTarget, uint32_t message)
     }
     udp = std::move(adopted);
     socket = fd;
-    // Qt reports readiness once and waits until the datagram is read before it reports the
-    // next one, so the engine gets one datagram per notice.
-    connect(udp.get(), &QUdpSocket::readyRead, this, [this] { OnUMSocket(socket, ReadEvent); });
+    // Each readiness notice hands over a bounded batch of the datagrams waiting, one message
+    // each, in arrival order; while more remain the event loop notifies again. So a burst of
+    // answers is taken off the kernel queue before it overflows, and a flood cannot keep the
+    // window from painting or the timers from running.
+    connect(udp.get(), &QUdpSocket::readyRead, this, &CUDPSocket::ReadBatch);
     return true;
 }
 
@@ -125,6 +132,7 @@ int CUDPSocket::RecvFrom(void *buffer, int bufferSize, uint16_t &fromPort, QStri
         = udp->readDatagram(static_cast<char *>(buffer), bufferSize, &sender, &senderPort);
     if (count < 0)
         return -1;
+    ++received;
     fromPort = senderPort;
     fromAddress = sender.toString();
     return static_cast<int>(count);
@@ -136,4 +144,26 @@ void CUDPSocket::OnUMSocket(intptr_t handle, uint32_t eventWord)
                static_cast<unsigned>(handle), eventWord);
     if (handle == socket && socket >= 0 && (eventWord & 0xFFFF) == ReadEvent)
         SendMessage(notifyWindow, notifyMessage, 1, reinterpret_cast<intptr_t>(this));
+}
+
+void CUDPSocket::ReadBatch()
+{
+    QPointer<CUDPSocket> self(this);
+    for (int i = 0; i < ReadBatchSize; ++i) {
+        if (!self || !udp || !udp->hasPendingDatagrams())
+            return;
+        const uint64_t before = received;
+        OnUMSocket(socket, ReadEvent);
+        if (!self || received == before)
+            return; // nobody took it: the next notice offers it again
+    }
+}
+
+int CUDPSocket::ReceiveBufferSize() const
+{
+    int bytes = 0;
+    socklen_t length = sizeof bytes;
+    if (socket < 0 || ::getsockopt(socket, SOL_SOCKET, SO_RCVBUF, &bytes, &length) != 0)
+        return 0;
+    return bytes;
 }

@@ -11,9 +11,10 @@
 class QUdpSocket;
 
 // One UDP socket of the wizard, serving one local adapter: broadcast allowed, bound to port
-// 5433. When a datagram can be read, the object tells its notify target synchronously
-// (SendMessage with first parameter 1 and second parameter this object), one datagram at a
-// time: the target reads it with RecvFrom before the next notice comes.
+// 5433, with a raised receive queue. When datagrams can be read, the object tells its notify
+// target synchronously (SendMessage with first parameter 1 and second parameter this object)
+// once per datagram, up to ReadBatchSize in a row: the target reads each with RecvFrom before
+// the next notice comes; then the event loop runs and notifies again while more remain.
 //
 // Linux does not hand a datagram sent to 255.255.255.255 to a socket bound to a unicast
 // address, and access points may answer by broadcast. So when the adapter's interface name is
@@ -46,6 +47,10 @@ public:
     // notifyWindow. Other handles and events are logged only.
     void OnUMSocket(intptr_t handle, uint32_t eventWord);
     static constexpr uint32_t ReadEvent = 1;
+    static constexpr int ReadBatchSize = 64;
+    static constexpr int ReceiveBufferBytes = 4 * 1024 * 1024; // asked for; the kernel caps it
+    // The receive queue the kernel granted, in bytes (0 when no socket is open).
+    int ReceiveBufferSize() const;
 
     int socket = -1; // native descriptor, -1 when none is open
     QPointer<QObject> notifyWindow;
@@ -58,5 +63,8 @@ public:
     QString lastError; // why Open failed, for reports
 
 private:
+    void ReadBatch();
+
     std::unique_ptr<QUdpSocket> udp; // owns the descriptor while open
+    uint64_t received = 0; // datagrams taken by RecvFrom
 };

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <sys/socket.h>
 #include <vector>
 
 // The engine's state machine, fed with datagrams assembled by hand through ProcRecvData and
@@ -701,3 +702,61 @@ TEST_F(Sockets, AnInterfaceBoundSocketStillFailsOnATakenPort)
 }
 
 } // namespace
+
+namespace {
+
+// Reads one datagram per notice, as the engine does, and notes how many it read in each turn
+// of the event loop.
+class BatchReader : public QObject {
+public:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != UMEvent::eventType())
+            return QObject::event(e);
+        auto *socket = reinterpret_cast<CUDPSocket *>(static_cast<UMEvent *>(e)->lParam);
+        char buffer[64];
+        uint16_t port = 0;
+        QString address;
+        if (socket->RecvFrom(buffer, sizeof buffer, port, address) > 0) {
+            ++total;
+            ++inTurn;
+        }
+        return true;
+    }
+    int total = 0;
+    int inTurn = 0;
+    int largestTurn = 0;
+};
+
+} // namespace
+
+// A burst far larger than one batch: every datagram is read, never more than a batch before
+// the event loop runs again, and the socket asked for a receive queue above the default.
+TEST(UdpSocket, ReadsABurstInBoundedBatches)
+{
+    BatchReader reader;
+    CUDPSocket socket;
+    socket.ipText = QStringLiteral("127.0.0.1");
+    ASSERT_TRUE(socket.Open(&reader, UM_UDP_READ)) << socket.lastError.toStdString();
+
+    QUdpSocket plain;
+    ASSERT_TRUE(plain.bind(QHostAddress::LocalHost, 0));
+    int defaultQueue = 0;
+    socklen_t length = sizeof defaultQueue;
+    ::getsockopt(int(plain.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &defaultQueue, &length);
+    EXPECT_GT(socket.ReceiveBufferSize(), defaultQueue);
+
+    constexpr int burst = 300; // fits the queue an unprivileged process may have
+    for (int i = 0; i < burst; ++i)
+        ASSERT_EQ(plain.writeDatagram("junk", 4, QHostAddress::LocalHost, socket.port), 4);
+    QTimer turn; // runs once per turn of the event loop
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        reader.largestTurn = std::max(reader.largestTurn, reader.inTurn);
+        reader.inTurn = 0;
+    });
+    turn.start(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reader.total == burst; }, 10000)) << reader.total;
+    reader.largestTurn = std::max(reader.largestTurn, reader.inTurn);
+    EXPECT_LE(reader.largestTurn, CUDPSocket::ReadBatchSize);
+    EXPECT_GT(reader.largestTurn, 1); // a notice takes more than one datagram
+}
