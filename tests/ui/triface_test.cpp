@@ -58,6 +58,7 @@ private Q_SLOTS:
     void regionBatches_data();
     void regionBatches();
     void regionOfKnownFace();
+    void regionEqualsTheUnionOfItsRuns();
     void toleranceCutsPinkEdges_data();
     void toleranceCutsPinkEdges();
     void nullFaceIsAGraphicsError();
@@ -122,6 +123,35 @@ void TrifaceTest::regionOfKnownFace()
     expected += QRect(1, 2, 3, 1);
     QCOMPARE(region, expected);
     QCOMPARE(batches, 1);
+}
+
+// The region covers exactly the opaque pixels, as adding them one by one does; rows with the
+// same runs may share taller rectangles.
+void TrifaceTest::regionEqualsTheUnionOfItsRuns()
+{
+    QRandomGenerator random(7);
+    const std::function<bool(int, int)> patterns[] = {
+        [&](int, int) { return random.bounded(3) != 0; },
+        [](int x, int y) { return (x / 3 + y / 5) % 2 == 0; },
+        [](int x, int y) { return x > 5 && x < 30 && y > 2 && y < 20; },
+        [](int x, int) { return x % 4 != 0; },
+        [](int x, int y) { return (x + y) % 2 == 0; },
+    };
+    for (const auto &opaque : patterns) {
+        QImage face = Solid(40, 30, Magenta);
+        QRegion expected;
+        for (int y = 0; y < face.height(); ++y) {
+            for (int x = 0; x < face.width(); ++x) {
+                if (opaque(x, y)) {
+                    face.setPixelColor(x, y, Qt::black);
+                    expected += QRect(x, y, 1, 1);
+                }
+            }
+        }
+        const QRegion built = TTrifaceBtn::BuildFaceRegion(face, Magenta, 0);
+        QVERIFY((built ^ expected).isEmpty());
+        QVERIFY(built.rectCount() <= expected.rectCount());
+    }
 }
 
 void TrifaceTest::toleranceCutsPinkEdges_data()
