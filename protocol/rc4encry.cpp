@@ -1,37 +1,50 @@
 #include "protocol/rc4encry.h"
 
 #include <cstring>
-#include <utility>
+
+// The state is kept in machine words: byte-wide swaps cost partial-register merges and
+// store-to-load stalls on today's processors, and every datagram pays a full key set-up.
 
 void Rc4Setup(const uint8_t *key, int32_t keyLength, Rc4State *state)
 {
-    for (int i = 0; i < 256; ++i)
-        state->S[i] = static_cast<uint8_t>(i);
+    uint32_t *S = state->S;
+    for (uint32_t i = 0; i < 256; i += 4) {
+        S[i] = i;
+        S[i + 1] = i + 1;
+        S[i + 2] = i + 2;
+        S[i + 3] = i + 3;
+    }
     state->x = 0;
     state->y = 0;
-    uint8_t j = 0;
-    int32_t k = 0;
-    for (int i = 0; i < 256; ++i) {
-        j = static_cast<uint8_t>(j + state->S[i] + key[k]);
-        std::swap(state->S[i], state->S[j]);
-        if (++k >= keyLength)
-            k = 0;
+    uint32_t j = 0;
+    const uint8_t *k = key;
+    const uint8_t *const keyEnd = key + keyLength;
+    for (uint32_t i = 0; i < 256; ++i) {
+        const uint32_t t = S[i];
+        j = (j + t + *k) & 0xFF;
+        if (++k == keyEnd)
+            k = key;
+        S[i] = S[j];
+        S[j] = t;
     }
 }
 
 void Rc4Crypt(uint8_t *buffer, int64_t length, Rc4State *state)
 {
-    uint8_t x = state->x;
-    uint8_t y = state->y;
-    uint8_t *S = state->S;
+    uint32_t x = state->x;
+    uint32_t y = state->y;
+    uint32_t *S = state->S;
     for (int64_t i = 0; i < length; ++i) {
-        x = static_cast<uint8_t>(x + 1);
-        y = static_cast<uint8_t>(y + S[x]);
-        std::swap(S[x], S[y]);
-        buffer[i] ^= S[static_cast<uint8_t>(S[x] + S[y])];
+        x = (x + 1) & 0xFF;
+        const uint32_t tx = S[x];
+        y = (y + tx) & 0xFF;
+        const uint32_t ty = S[y];
+        S[x] = ty;
+        S[y] = tx;
+        buffer[i] ^= static_cast<uint8_t>(S[(tx + ty) & 0xFF]);
     }
-    state->x = x;
-    state->y = y;
+    state->x = static_cast<uint8_t>(x);
+    state->y = static_cast<uint8_t>(y);
 }
 
 void Rc4Apply(const uint8_t *key, int32_t keyLength, uint8_t *buffer, int64_t length)

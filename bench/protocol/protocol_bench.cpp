@@ -16,6 +16,9 @@
 #include "protocol/rc4encry.h"
 
 #include <benchmark/benchmark.h>
+#ifdef QRX_BENCH_OPENSSL
+#include <openssl/rc4.h>
+#endif
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -69,6 +72,39 @@ void BM_Rc4Payload(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Rc4Payload);
+
+// One datagram's cipher work: a fresh key set-up, then 128 bytes, with keys of 5 and 16 bytes.
+const uint8_t KeyBytes[] = "0123456789abcdef";
+
+void BM_Rc4Datagram(benchmark::State &state)
+{
+    uint8_t buffer[128] = {};
+    const auto keyLength = int32_t(state.range(0));
+    for (auto _ : state) {
+        Rc4State rc4;
+        Rc4Setup(KeyBytes, keyLength, &rc4);
+        Rc4Crypt(buffer, sizeof buffer, &rc4);
+        benchmark::DoNotOptimize(buffer);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Rc4Datagram)->Arg(5)->Arg(16);
+
+#ifdef QRX_BENCH_OPENSSL
+void BM_Rc4DatagramOpenSsl(benchmark::State &state)
+{
+    uint8_t buffer[128] = {};
+    const auto keyLength = int(state.range(0));
+    for (auto _ : state) {
+        RC4_KEY rc4;
+        RC4_set_key(&rc4, keyLength, KeyBytes);
+        RC4(&rc4, sizeof buffer, buffer, buffer);
+        benchmark::DoNotOptimize(buffer);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Rc4DatagramOpenSsl)->Arg(5)->Arg(16);
+#endif
 
 // What the engine does with every reply, without the socket: the checks, RC4, the TLV walk.
 void BM_CheckDecipherParse(benchmark::State &state)
