@@ -87,6 +87,7 @@ int TFormProgress::ShowCentered(QWidget *page)
             move(left, top);
         }
         modalResult = 0;
+        tickCounter = 0; // the work starts on the first tick of this run
         return exec();
     } catch (const std::exception &) {
         return 0;
@@ -107,8 +108,10 @@ void TFormProgress::SetModalResult(int result)
 void TFormProgress::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    tickCounter = 0;
-    TimerProc->start();
+    // Shown again after being minimised, the wait goes on where it was: the work has started
+    // once per run, and the limit keeps counting.
+    if (modalResult == 0 && !startRunning && !TimerProc->isActive())
+        TimerProc->start();
 }
 
 void TFormProgress::TimerProcTimer()
@@ -126,13 +129,16 @@ void TFormProgress::TimerProcTimer()
         if (OnStart) {
             // An error of the work ends the wait with no result (ShowCentered returns 0);
             // nothing may leave a timer slot by an exception.
+            startRunning = true;
             try {
                 OnStart();
             } catch (...) {
+                startRunning = false;
                 modalResult = mrNone;
                 QDialog::done(mrNone);
                 return;
             }
+            startRunning = false;
         }
         if (modalResult == 0)
             TimerProc->start();
@@ -172,6 +178,8 @@ void TFormProgress::reject()
 
 void TFormProgress::hideEvent(QHideEvent *event)
 {
-    TimerProc->stop();
+    // Minimising hides the window without ending the wait: the limit keeps counting.
+    if (!event->spontaneous() && !isMinimized())
+        TimerProc->stop();
     QDialog::hideEvent(event);
 }

@@ -55,4 +55,5 @@ protected:
 private:
     uint32_t tickCounter = 0;
     int modalResult = 0;
+    bool startRunning = false; // OnStart is running
 };

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QShowEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void cleanup();
     void layoutAndTexts();
     void firstTickStartsTheWorkOnce();
+    void shownAgainKeepsTheRun();
     void workThatFinishesAtOnceClosesOnTheFirstTick();
     void nobodyClosingItEndsWithCancelAfter1500Ticks();
     void userCannotCloseIt();
@@ -102,6 +104,35 @@ void ProgressTest::firstTickStartsTheWorkOnce()
     QCOMPARE(form.TickCounter(), 10u);
     QVERIFY(!form.isVisible());
     QVERIFY(!form.TimerProc->isActive());
+}
+
+// Shown again during a run (restored after being minimised), the wait goes on: the work is not
+// started a second time and the limit is not restarted.
+void ProgressTest::shownAgainKeepsTheRun()
+{
+    TFormProgress form;
+    int starts = 0;
+    uint32_t ticksBefore = 0;
+    form.OnStart = [&] { ++starts; };
+    connect(form.TimerProc, &QTimer::timeout, &form, [&] {
+        if (form.TickCounter() == 5 && ticksBefore == 0) {
+            ticksBefore = form.TickCounter();
+            form.showMinimized();
+            form.showNormal();
+            QShowEvent restored; // what the window receives when it is mapped again
+            QCoreApplication::sendEvent(&form, &restored);
+        } else if (form.TickCounter() >= 20) {
+            form.SetModalResult(mrOK);
+        }
+    });
+    QCOMPARE(form.ShowCentered(nullptr), int(mrOK));
+    QCOMPARE(starts, 1);
+    QCOMPARE(ticksBefore, 5u);
+    QCOMPARE(form.TickCounter(), 20u);
+    // A new run starts its work afresh.
+    connect(form.TimerProc, &QTimer::timeout, &form, [&] { form.SetModalResult(mrCancel); });
+    QCOMPARE(form.ShowCentered(nullptr), int(mrCancel));
+    QCOMPARE(starts, 2);
 }
 
 void ProgressTest::workThatFinishesAtOnceClosesOnTheFirstTick()
