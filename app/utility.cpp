@@ -189,6 +189,15 @@ bool WaitWithMessages(uint32_t milliseconds)
     for (qint64 left = duration; left > 0; left = duration - clock.elapsed()) {
         timer.start(std::chrono::milliseconds(left));
         loop.exec();
+        if (timer.isActive()) {
+            // The loop ended before its time: the application is quitting, and a new loop
+            // would end at once again. Sleep out the rest instead of spinning.
+            timer.stop();
+            left = duration - clock.elapsed();
+            if (left > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(left));
+            break;
+        }
     }
     return true;
 }

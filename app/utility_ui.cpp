@@ -76,6 +76,9 @@ void LoadFormTexts(QWidget *container, const QString &section, CIniFile *ini)
         // Panels are labels here, and the skinned buttons are buttons; the first kind that
         // fits decides.
         if (auto *label = qobject_cast<QLabel *>(component)) {
+            // A picture control shows its picture, never a caption.
+            if (!label->pixmap().isNull() || !label->picture().isNull())
+                continue;
             label->setText(ReadText(ini, section, name, label->text()));
         } else if (auto *check = qobject_cast<QCheckBox *>(component)) {
             check->setText(ReadText(ini, section, name, check->text()));

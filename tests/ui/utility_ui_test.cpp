@@ -304,6 +304,20 @@ private Q_SLOTS:
         QVERIFY(innerDone >= 60);
         QVERIFY(clock.elapsed() >= 100);
     }
+
+    // Last of all: once the application was told to quit, every new event loop ends at once,
+    // and the wait sleeps out its time instead of spinning through loop after loop.
+    void waitWithMessagesAfterQuitSleeps()
+    {
+        QCoreApplication::exit(0);
+        QElapsedTimer clock;
+        clock.start();
+        const double cpuBefore = CpuSeconds();
+        QVERIFY(WaitWithMessages(300));
+        const double cpuUsed = CpuSeconds() - cpuBefore;
+        QVERIFY2(clock.elapsed() >= 300, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(cpuUsed < 0.1, qPrintable(QString::number(cpuUsed)));
+    }
 };
 
 QTEST_MAIN(UtilityUiTest)

@@ -299,6 +299,17 @@ private Q_SLOTS:
         QVERIFY(!wizard->FrameTutorial1->ImgTutorial->pixmap().isNull());
     }
 
+    // A key named after a picture control leaves the picture alone.
+    void picturesTakeNoCaption()
+    {
+        Start("[TFrameTutorial]\nImgTutorial=x\nImgBG=y\n");
+        QVERIFY(!wizard->FrameTutorial1->ImgTutorial->pixmap().isNull());
+        QCOMPARE(wizard->FrameTutorial1->ImgTutorial->text(), QString());
+        const QLabel *background = wizard->FrameTutorial1->findChild<QLabel *>("ImgBG");
+        QVERIFY(background && !background->pixmap().isNull());
+        QCOMPARE(background->text(), QString());
+    }
+
     // The success page: its captions, and Next hidden unless the INI shows it.
     void successPage()
     {
