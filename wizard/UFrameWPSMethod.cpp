@@ -255,7 +255,7 @@ void TFrameWPSMethod::ReadBackAfter(int pause)
     WaitWithMessages(uint32_t(PageTime(pause)));
     if (!guard || guard != wait || Decided())
         return; // the run ended meanwhile
-    if (!FormUDP->SendGetConfig(PageTime(Timeouts::WpsReadBack)))
+    if (!FormUDP || !FormUDP->SendGetConfig(PageTime(Timeouts::WpsReadBack)))
         Finish(mrCancel);
 }
 
