@@ -168,7 +168,7 @@ private Q_SLOTS:
                                       << "BtnNext"
                                       << "FrameSuccess1";
         QTest::newRow("wps") << "FrameWPSMethod1"
-                             << ""
+                             << "nonworking"
                              << "BtnNext"
                              << "FrameSuccess1";
         QTest::newRow("success") << "FrameSuccess1"
