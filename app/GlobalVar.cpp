@@ -160,7 +160,7 @@ int CGlobalVar::OpenUserGuide()
     if (guide.isEmpty())
         return 2;
     const QString path = AppPath + guide;
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo(path).isFile()) // a folder is no guide
         return 2;
     if (Shell().FindExecutable(path) == SE_ERR_NOASSOC)
         return 3;

@@ -228,6 +228,7 @@ TEST_F(SettingsTest, OpenUserGuide)
     ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
     guide.close();
     const QString path = dir.filePath(QStringLiteral("guide.pdf"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("docs")));
 
     const struct {
         const char *what;
@@ -239,6 +240,7 @@ TEST_F(SettingsTest, OpenUserGuide)
         {"no guide configured", "", SE_OK, SE_OK, 2, {}},
         {"empty value", "[Product]\nUserGuide=\n", SE_OK, SE_OK, 2, {}},
         {"file missing", "[Product]\nUserGuide=missing.pdf\n", SE_OK, SE_OK, 2, {}},
+        {"a folder", "[Product]\nUserGuide=docs\n", SE_OK, SE_OK, 2, {}},
         {"no program registered",
          "[Product]\nUserGuide=guide.pdf\n",
          SE_ERR_NOASSOC,
