@@ -12,6 +12,7 @@
 enum class MsgKind {
     Error, // information icon, OK button
     Question, // Yes and No buttons, no icon
+    Plain, // OK button, no icon
 };
 
 // Answers of a message box.

@@ -50,7 +50,7 @@ public:
             box.setEscapeButton(QMessageBox::No);
             return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
         }
-        box.setIcon(QMessageBox::Information);
+        box.setIcon(kind == MsgKind::Plain ? QMessageBox::NoIcon : QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
         return IDOK;

@@ -4,6 +4,7 @@
 #include "app/Debug.h"
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
+#include "app/Platform.h"
 #include "app/utility.h"
 #include "protocol/CIPHelp.h"
 #include "protocol/Datagram.h"
@@ -213,7 +214,9 @@ bool TFormUDP::SendDiscover(int timeout, bool reopen)
         // datagrams to a device's address resolve afresh anyway.
         if (!OpenAdapters()) {
             DebugPrint("TFormUDP::SendDiscover() FAIL init interface");
-            ShowMessage(QStringLiteral("ER_Ethr_Interface"));
+            // A plain box: no icon, the message caption.
+            Dialogs().MessageBox(MessageText(QStringLiteral("ER_Ethr_Interface")),
+                                 GlobalVar.MsgTitle, MsgKind::Plain);
             return false;
         }
     }

@@ -53,14 +53,16 @@ public:
 // Answers the engine's message boxes with OK and remembers their texts.
 class FakeDialogs : public IDialogs {
 public:
-    int MessageBox(const QString &text, const QString &, MsgKind) override
+    int MessageBox(const QString &text, const QString &, MsgKind kind) override
     {
         shown.push_back(text.toStdString());
+        kinds.push_back(kind);
         return IDOK;
     }
     QString SaveFileName(const QString &, const QString &, const QString &) override { return {}; }
     bool PrintLines(const QString &, const QStringList &) override { return false; }
     std::vector<std::string> shown;
+    std::vector<MsgKind> kinds;
 };
 
 } // namespace engineprobes

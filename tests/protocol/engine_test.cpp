@@ -561,6 +561,7 @@ TEST_F(Engine, NoAdapterShowsTheInterfaceError)
     EXPECT_FALSE(engine->SendDiscover(4000, true));
     EXPECT_TRUE(Logged("TFormUDP::SendDiscover() FAIL init interface"));
     EXPECT_EQ(dialogs.shown, std::vector<std::string> {"Unable to initialize adapter interface."});
+    EXPECT_EQ(dialogs.kinds, std::vector<MsgKind> {MsgKind::Plain}); // no icon
     EXPECT_EQ(engine->State(), 0);
     EXPECT_TRUE(engine->Sockets().empty());
 }
