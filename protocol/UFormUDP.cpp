@@ -232,6 +232,10 @@ bool TFormUDP::SendLogin(int timeout)
 {
     DebugPrint("TFormUDP::SendLogin()");
     devicePort = Wire::DevicePort;
+    // A login to another device than the one logged in to before (chosen again from the kept
+    // list, without a new search) must hear that device's reply.
+    if (deviceMac != AnyDevice && deviceMac != GlobalVar.selectedDevice.mac)
+        deviceMac = AnyDevice;
     state = REQ_LOGIN;
     SendDatagram(BuildLogin(clientMac, GlobalVar.selectedDevice.mac));
     StartWait(timeout);

@@ -385,6 +385,15 @@ TEST_F(Engine, LoginReplyTakesPortAndDevice)
     // Every later request goes to the port of the login reply; a new login starts at 5432.
     engine->SendLogin(2000);
     EXPECT_EQ(engine->DevicePort(), 5432);
+    EXPECT_EQ(engine->DeviceMac(), DeviceA); // the same device again: still only it is heard
+
+    // Another device chosen from the same list (no discovery in between) is heard.
+    GlobalVar.selectedDevice.mac = DeviceB;
+    engine->SendLogin(2000);
+    Feed(Reply(DeviceB, 1, Tlv(0x91, {1})));
+    EXPECT_EQ(recorder.Take(), (std::vector<Message> {{UM_UDP_REPLY, 2, 1}}));
+    EXPECT_EQ(engine->DeviceMac(), DeviceB);
+    GlobalVar.selectedDevice.mac = DeviceA;
     engine->SendDiscover(4000, false);
     EXPECT_EQ(engine->DeviceMac(), (MacAddr {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
     Feed(Datagram(DeviceB, 0, Tlv(0x01, Text("B")), "", true));

@@ -380,6 +380,7 @@ private Q_SLOTS:
     void setupMethodCaptionAndBack()
     {
         QVERIFY(Simulator(0, Device(MacA, QStringLiteral("AP"))));
+        QVERIFY(Simulator(1, Device(MacB, QStringLiteral("AP 2"))));
         LogInTo(MacA, QStringLiteral("FrameSetupMethod1"));
         TFrameSetupMethod *page = wizard->FrameSetupMethod1;
         ClickIndicator(page->RBtnSetIP);
@@ -393,6 +394,16 @@ private Q_SLOTS:
         QVERIFY(!engine->IsLoggedIn());
         QTRY_COMPARE(Current(), QStringLiteral("FrameDevList1"));
         QVERIFY(!DevList()->Searching());
+
+        // The other device of the kept list takes the next login.
+        DevList()->LvDevList->setCurrentItem(DevList()->LvDevList->Row(RowOf(MacB)));
+        ClickButton(DevList()->BtnCfg);
+        QTRY_COMPARE(Current(), QStringLiteral("FramePassword1"));
+        ClickButton(wizard->FramePassword1->BtnLogin);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.Texts().join(u'|')));
+        QTRY_COMPARE(Current(), QStringLiteral("FrameSetupMethod1"));
+        QCOMPARE(engine->DeviceMac(), GlobalVar.selectedDevice.mac);
+        QCOMPARE(MacToText(GlobalVar.selectedDevice.mac), MacB);
     }
 
     // ---- IP settings page
