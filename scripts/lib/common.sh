@@ -5,6 +5,7 @@ QRX_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils fonts-wine fonts-dejavu-core
   iproute2 util-linux clang-format xdg-utils libssl-dev
+  dbus-daemon at-spi2-core python3-dbus
 )
 
 qrx_ensure_packages() {
