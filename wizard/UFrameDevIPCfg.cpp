@@ -137,6 +137,14 @@ bool TFrameDevIPCfg::CanEnter(TFrameBase *from, int direction, intptr_t param)
     return TFrameBase::CanEnter(from, direction, param);
 }
 
+void TFrameDevIPCfg::Enter(TFrameBase *from, int direction, intptr_t param)
+{
+    // The keyboard starts in the address, ready to type it.
+    if (direction == DIR_FORWARD)
+        FocusEdit(IPEditIP->Edits[0]);
+    TFrameBase::Enter(from, direction, param);
+}
+
 void TFrameDevIPCfg::ApplyEnableState()
 {
     const bool on = RBtnStatic->isChecked();

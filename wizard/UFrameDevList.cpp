@@ -5,6 +5,7 @@
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
 #include "app/utility.h"
+#include "app/utility_ui.h"
 #include "controls/UListView.h"
 #include "controls/UTrifaceBtn.h"
 #include "protocol/UFormUDP.h"
@@ -92,6 +93,12 @@ bool TFrameDevList::CanEnter(TFrameBase *from, int direction, intptr_t param)
     if (direction == DIR_FORWARD)
         BtnRefreshClick();
     return TFrameBase::CanEnter(from, direction, param);
+}
+
+void TFrameDevList::Enter(TFrameBase *from, int direction, intptr_t param)
+{
+    FocusEdit(LvDevList); // arrow keys choose a device
+    TFrameBase::Enter(from, direction, param);
 }
 
 bool TFrameDevList::Searching() const

@@ -19,6 +19,7 @@ public:
     void Init() override;
     void Done() override;
     bool CanEnter(TFrameBase *from, int direction, intptr_t param) override;
+    void Enter(TFrameBase *from, int direction, intptr_t param) override;
     void HandleMessage(uint32_t msg, intptr_t wParam, intptr_t lParam) override;
 
     // True while a search runs (TimerSearch enabled).

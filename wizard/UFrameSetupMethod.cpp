@@ -4,6 +4,7 @@
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
 #include "app/Platform.h"
+#include "app/utility_ui.h"
 #include "controls/UTrifaceBtn.h"
 #include "protocol/UFormUDP.h"
 
@@ -99,6 +100,19 @@ bool TFrameSetupMethod::CanEnter(TFrameBase *from, int direction, intptr_t param
         RBtnSetIPDHCP->setChecked(true);
     UpdateNextCaption();
     return TFrameBase::CanEnter(from, direction, param);
+}
+
+void TFrameSetupMethod::Enter(TFrameBase *from, int direction, intptr_t param)
+{
+    // The keyboard starts on the chosen option.
+    for (QRadioButton *option :
+         {RBtnSetIPDHCP, RBtnSetIP, RBtnSetWireless, RBtnWebUI, RBtnSetAdvance}) {
+        if (option->isChecked()) {
+            FocusEdit(option);
+            break;
+        }
+    }
+    TFrameBase::Enter(from, direction, param);
 }
 
 void TFrameSetupMethod::UpdateNextCaption()

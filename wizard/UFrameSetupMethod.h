@@ -19,6 +19,7 @@ public:
 
     void Init() override;
     bool CanEnter(TFrameBase *from, int direction, intptr_t param) override;
+    void Enter(TFrameBase *from, int direction, intptr_t param) override;
     void HandleMessage(uint32_t msg, intptr_t wParam, intptr_t lParam) override;
 
     QLabel *ImgBG = nullptr;

@@ -117,7 +117,8 @@ private Q_SLOTS:
              {"EdtPassword", "BtnLogin", "BtnBack", "BtnExit"}},
             {wizard.FrameSetupMethod1,
              wizard.FrameSetupMethod1->RBtnSetIPDHCP,
-             {"RBtnSetIPDHCP", "RBtnSetIP", "BtnNext", "BtnBack", "BtnExit"}},
+             // Tab reaches the option group at its chosen option; arrows move within it.
+             {"RBtnSetIPDHCP", "BtnNext", "BtnBack", "BtnExit"}},
             {wizard.FrameDevIPCfg1,
              wizard.FrameDevIPCfg1->IPEditGateway->Edits[0],
              {"IPEditGateway", "IPEditGateway", "IPEditGateway", "IPEditGateway", "IPEditIP",
