@@ -235,6 +235,24 @@ private Q_SLOTS:
         QCOMPARE(list->RowCount(), 2);
     }
 
+    // Refreshed again and again while a device floods the adapter with junk and answers each
+    // search: every search lists it once, and nothing breaks.
+    void refreshUnderFlood()
+    {
+        QVERIFY(Simulator(0,
+                          Device(MacA, QStringLiteral("AP"),
+                                 {QStringLiteral("--flood-rate"), QStringLiteral("5000"),
+                                  QStringLiteral("--twice"), QStringLiteral("discover")})));
+        SearchFromTutorial();
+        for (int round = 0; round < 3; ++round) {
+            ClickButton(DevList()->BtnRefresh);
+            QCOMPARE(DevList()->LvDevList->RowCount(), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!DevList()->Searching(), 15000);
+            QCOMPARE(DevList()->LvDevList->RowCount(), 1);
+            QCOMPARE(DevList()->LvDevList->Row(0)->text(1), MacA);
+        }
+    }
+
     void searchWithNobodyAnswering_data()
     {
         QTest::addColumn<bool>("nonWorking");
