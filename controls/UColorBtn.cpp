@@ -142,11 +142,10 @@ void TColorBtn::DoDrawButtonText(QPainter &painter, const QRect &rect, DrawState
     if (state & dsPressed)
         r.translate(1, 1);
     if (state & dsDisabled) {
+        // Etched: the highlight one pixel down and right, the text colour in place.
         painter.setPen(FColorHi);
         painter.drawText(r.translated(1, 1), flags, text());
-        // The in-place pass is grey so that a disabled button reads as disabled even when
-        // its face does not change.
-        painter.setPen(palette().color(QPalette::Disabled, QPalette::ButtonText));
+        painter.setPen(FColorLo);
         painter.drawText(r, flags, text());
     } else {
         painter.setPen(FColorLo);

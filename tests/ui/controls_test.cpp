@@ -1,3 +1,4 @@
+#include "controls/UColorBtn.h"
 #include "controls/UImageBtn.h"
 #include "controls/UListView.h"
 
@@ -11,6 +12,7 @@ class ControlsTest : public QObject {
 private Q_SLOTS:
     void imageButtonShowsItsHoverImage();
     void listViewKeepsTheOrderOfItsRows();
+    void disabledTextIsEtchedInItsColours();
 };
 
 void ControlsTest::imageButtonShowsItsHoverImage()
@@ -39,6 +41,37 @@ void ControlsTest::imageButtonShowsItsHoverImage()
     QTest::mouseMove(window.windowHandle(), QPoint(250, 80));
     QTRY_VERIFY(!button->Hovered());
     QCOMPARE(pixel(), QColor(Qt::red));
+}
+
+// A disabled button draws its caption twice: the highlight colour one pixel down and right,
+// then the text colour in place.
+void ControlsTest::disabledTextIsEtchedInItsColours()
+{
+    QWidget window;
+    window.resize(200, 60);
+    TColorBtn button(&window);
+    button.setGeometry(10, 10, 160, 30);
+    QFont big = button.font();
+    big.setPixelSize(20);
+    big.setBold(true);
+    button.setFont(big);
+    button.setText(QStringLiteral("WWWW"));
+    button.SetColorLo(QColor(255, 0, 0));
+    button.SetColorHi(QColor(0, 255, 0));
+    button.setEnabled(false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage shot = button.grab().toImage();
+    int lo = 0, hi = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            lo += c == QColor(255, 0, 0);
+            hi += c == QColor(0, 255, 0);
+        }
+    }
+    QVERIFY2(lo > 20, qPrintable(QString::number(lo)));
+    QVERIFY2(hi > 5, qPrintable(QString::number(hi)));
 }
 
 void ControlsTest::listViewKeepsTheOrderOfItsRows()
