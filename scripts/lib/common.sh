@@ -4,7 +4,7 @@ QRX_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils fonts-wine fonts-dejavu-core
-  iproute2 util-linux clang-format xdg-utils
+  iproute2 util-linux clang-format xdg-utils poppler-utils
 )
 
 qrx_ensure_packages() {
