@@ -185,7 +185,7 @@ QStringList TFrameWlProfConfirm::SummaryLines() const
     return lines;
 }
 
-QStringList TFrameWlProfConfirm::PrintLines() const
+QStringList TFrameWlProfConfirm::PrintoutLines() const
 {
     QStringList lines = SummaryLines();
     // The print layout moves an empty line down by 100 units; a heading without text still
@@ -240,7 +240,7 @@ void TFrameWlProfConfirm::BtnSaveClick()
 void TFrameWlProfConfirm::BtnPrintClick()
 {
     // A cancelled print dialog prints nothing and says nothing.
-    const bool printed = Dialogs().PrintLines(GlobalVar.AppTitle, PrintLines());
+    const bool printed = Dialogs().PrintLines(GlobalVar.AppTitle, PrintoutLines());
     DebugPrint("TFrameWlProfConfirm::BtnPrintClick() %s", printed ? "printed" : "not printed");
 }
 

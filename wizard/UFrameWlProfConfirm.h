@@ -28,7 +28,7 @@ public:
     QStringList SummaryLines() const;
     // The summary as printed: the saved lines with an empty line (100 device units) before
     // the wireless heading.
-    QStringList PrintLines() const;
+    QStringList PrintoutLines() const;
     // Writes the summary to the file (CR LF line ends, UTF-8), replacing it only once the
     // whole text is written; false when it could not be written (an old file stays as it was).
     static bool WriteSummary(const QString &path, const QStringList &lines);
