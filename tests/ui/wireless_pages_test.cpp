@@ -917,6 +917,11 @@ private Q_SLOTS:
         QCOMPARE(page->BtnSave->parentWidget(), page->GBoxConfirm);
         QCOMPARE(page->BtnSave->geometry(), QRect(343, 222, 85, 21));
         QCOMPARE(page->BtnPrint->geometry(), QRect(445, 222, 85, 21));
+        for (TTrifaceBtn *button : {page->BtnSave, page->BtnPrint}) {
+            QVERIFY(!button->Face().isNull() && !button->FaceOver().isNull()
+                    && !button->FaceDown().isNull());
+            QCOMPARE(button->accessibleName(), button->text());
+        }
         QCOMPARE(page->LbComfirmMsg->pos(), QPoint(32, 224));
     }
 
