@@ -3,8 +3,9 @@ QRX_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  poppler-utils
   xvfb xauth xdotool x11-utils fonts-wine fonts-dejavu-core
-  iproute2 util-linux clang-format xdg-utils poppler-utils
+  iproute2 util-linux clang-format xdg-utils
 )
 
 qrx_ensure_packages() {
