@@ -74,29 +74,12 @@ public:
 
     bool PrintLines(const QString &jobTitle, const QStringList &lines) override
     {
+        // A PDF file or a CUPS queue, as the user chooses in the print dialog.
         QPrinter printer(QPrinter::HighResolution);
         QPrintDialog dialog(&printer, DialogParent());
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        printer.setDocName(jobTitle);
-        QPainter painter;
-        if (!painter.begin(&printer))
-            return false;
-        painter.setFont(ProductFont(10));
-        const QFontMetrics metrics(painter.font(), &printer);
-        int y = 100;
-        for (const QString &line : lines) {
-            if (line.isEmpty()) {
-                y += 100;
-                continue;
-            }
-            const bool indented = line.startsWith(QLatin1Char('\t'));
-            const int x = indented ? 200 : 100;
-            // Text is placed by its top edge, as the layout's y values mean.
-            painter.drawText(x, y + metrics.ascent(), indented ? line.mid(1) : line);
-            y += metrics.height();
-        }
-        return painter.end();
+        return PrintLinesOn(printer, jobTitle, lines);
     }
 
 private:
@@ -374,6 +357,41 @@ DesktopDialogs desktopDialogs;
 DesktopShell desktopShell;
 
 } // namespace
+
+bool PrintLinesOn(QPrinter &printer, const QString &jobTitle, const QStringList &lines)
+{
+    printer.setDocName(jobTitle);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    QFont font = ProductFont(10);
+    // Character for character: no ligatures, so that a key reads (and copies from a PDF)
+    // exactly as it was typed.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    painter.setFont(font);
+    const QFontMetrics metrics(painter.font(), &printer);
+    int y = 100;
+    for (const QString &line : lines) {
+        if (line.isEmpty()) {
+            y += 100;
+            continue;
+        }
+        const bool indented = line.startsWith(QLatin1Char('\t'));
+        const int x = indented ? 200 : 100;
+        // Text is placed by its top edge, as the layout's y values mean.
+        painter.drawText(x, y + metrics.ascent(), indented ? line.mid(1) : line);
+        y += metrics.height();
+    }
+    return painter.end();
+}
+
+bool PrintLinesToPdf(const QString &path, const QString &jobTitle, const QStringList &lines)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return PrintLinesOn(printer, jobTitle, lines);
+}
 
 void InstallDesktopPlatform()
 {

@@ -1,6 +1,18 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 // Installs the desktop implementations of the dialog and shell interfaces (app/Platform.h):
 // Qt message boxes, save and print dialogs, xdg-open / gio for the shell, xdg-mime for file
 // associations and the X11 client list for the lookup of a window by its title.
 void InstallDesktopPlatform();
+
+class QPrinter;
+
+// The print layout of IDialogs::PrintLines on a printer that is set up already (the desktop
+// dialogs call it with the printer chosen in the print dialog); false when the printer cannot
+// be painted on.
+bool PrintLinesOn(QPrinter &printer, const QString &jobTitle, const QStringList &lines);
+// The same layout into a PDF file, without a dialog: for tests, which read the text back.
+bool PrintLinesToPdf(const QString &path, const QString &jobTitle, const QStringList &lines);

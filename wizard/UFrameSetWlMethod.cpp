@@ -37,6 +37,9 @@ TFrameSetWlMethod::TFrameSetWlMethod(QWidget *parent) : TFrameBase(parent)
                               230, 240, 16);
     LbClickNext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     CreateStandardButtons(BtnExit, BtnBack, BtnNext);
+    setTabOrder(RBtnWPS, BtnNext);
+    setTabOrder(BtnNext, BtnBack);
+    setTabOrder(BtnBack, BtnExit);
 }
 
 TFrameSetWlMethod::~TFrameSetWlMethod() = default;

@@ -3,6 +3,7 @@ QRX_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  poppler-utils
   xvfb xauth xdotool x11-utils fonts-wine fonts-dejavu-core
   iproute2 util-linux clang-format xdg-utils libssl-dev
   dbus-daemon at-spi2-core python3-dbus

@@ -8,6 +8,7 @@
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
 #include "app/Platform.h"
+#include "app/Platform_ui.h"
 #include "wizard/UFormMain.h"
 #include "wizard/UFormRes.h"
 #include "wizard/UFrameBase.h"
@@ -42,8 +43,19 @@ public:
             return answers.takeFirst();
         return kind == MsgKind::Question ? IDNO : IDOK;
     }
-    QString SaveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    bool PrintLines(const QString &, const QStringList &) override { return false; }
+    // Answers the save dialog with saveAnswer (empty: cancelled) and records its filter.
+    QString SaveFileName(const QString &, const QString &, const QString &filter) override
+    {
+        saveFilters.append(filter);
+        return saveAnswer;
+    }
+    // Records the lines; with printPdf set they are printed into that PDF file with the real
+    // print layout, as if the user had chosen it in the print dialog; else cancelled.
+    bool PrintLines(const QString &jobTitle, const QStringList &lines) override
+    {
+        printed.append(lines);
+        return !printPdf.isEmpty() && PrintLinesToPdf(printPdf, jobTitle, lines);
+    }
 
     // The texts of the message boxes shown, in order.
     QStringList Texts() const
@@ -56,6 +68,10 @@ public:
 
     QList<int> answers;
     QList<Shown> shown;
+    QString saveAnswer;
+    QStringList saveFilters;
+    QString printPdf;
+    QList<QStringList> printed;
 };
 
 // Records every shell call; results are set by the test.
@@ -148,11 +164,10 @@ public:
         ReleaseSkins();
         SetShell(nullptr);
     }
-    // Forgets the answers left and the message boxes shown; a fresh shell.
+    // Fresh dialogs (no answers left, nothing shown, saved or printed) and a fresh shell.
     void ResetFakes()
     {
-        dialogs.answers.clear();
-        dialogs.shown.clear();
+        dialogs = FakeDialogs();
         shell = FakeShell();
     }
 

@@ -3,8 +3,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -61,6 +66,8 @@ private Q_SLOTS:
     void exploreNeedsAFolder();
     void programFilesRunThemselves();
     void noWindowLookupWithoutX11();
+    void printDialogCancelled();
+    void printDialogToPdf();
 
 private:
     QTemporaryDir tools;
@@ -191,6 +198,77 @@ void PlatformTest::noWindowLookupWithoutX11()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
     QVERIFY(!Shell().FindWindowByTitle(QStringLiteral("Adobe Reader 7.0.5 - Setup")));
+}
+
+// The print dialog, cancelled: nothing is printed.
+void PlatformTest::printDialogCancelled()
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+            seen = true;
+            dialog->reject();
+        }
+    });
+    QVERIFY(!Dialogs().PrintLines(QStringLiteral("QRX"), {QStringLiteral("Heading")}));
+    QVERIFY(seen);
+}
+
+// The print dialog with "Print to File (PDF)" chosen: the lines land in that file, headings at
+// x 100 and tabbed lines at x 200 (device units), each line below the one before.
+void PlatformTest::printDialogToPdf()
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("printout.pdf"));
+    QString chosen;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        // The dialog's own controls: the printer list and the output file name. Only the
+        // file printer is ever chosen here, so that no test reaches a real printer.
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        if (!printers || !file) {
+            dialog->reject();
+            return;
+        }
+        const int index = printers->findText(QStringLiteral("PDF"), Qt::MatchContains);
+        if (index < 0) {
+            dialog->reject();
+            return;
+        }
+        printers->setCurrentIndex(index);
+        chosen = printers->currentText();
+        file->setText(pdf);
+        dialog->accept();
+    });
+    const QStringList lines
+        = {QStringLiteral("Network Settings"), QStringLiteral("\tIP Address: 192.168.0.10"),
+           QString(), QStringLiteral("Wireless Settings"), QStringLiteral("\tKey: office ffi")};
+    QVERIFY(Dialogs().PrintLines(QStringLiteral("QRX"), lines));
+    QVERIFY2(!chosen.isEmpty(), "no file printer in the print dialog");
+    QVERIFY(ReadAll(pdf).startsWith("%PDF"));
+    QProcess process;
+    process.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(process.waitForFinished(20000));
+    QStringList read;
+    QList<int> indents;
+    for (const QString &raw : QString::fromUtf8(process.readAllStandardOutput()).split('\n')) {
+        if (raw.trimmed().isEmpty())
+            continue;
+        read << raw.simplified();
+        indents << int(raw.indexOf(raw.trimmed()));
+    }
+    // Character for character: no ligature stands in for "ffi".
+    QCOMPARE(read,
+             QStringList({"Network Settings", "IP Address: 192.168.0.10", "Wireless Settings",
+                          "Key: office ffi"}));
+    QVERIFY(indents[1] > indents[0]);
+    QCOMPARE(indents[2], indents[0]);
+    QCOMPARE(indents[3], indents[1]);
 }
 
 QTEST_MAIN(PlatformTest)

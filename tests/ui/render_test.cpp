@@ -13,6 +13,7 @@
 #include "wizard/UFrameLicense.h"
 #include "wizard/UFrameSetupMethod.h"
 #include "wizard/UFrameWelcome.h"
+#include "wizard/UFrameWlProfile.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -22,6 +23,8 @@
 #include <QSet>
 #include <QTest>
 #include <QTextEdit>
+
+#include <cstring>
 
 using namespace wiztest;
 
@@ -48,6 +51,39 @@ private:
         for (const QLabel *label : window->findChildren<QLabel *>()) {
             if (label->isVisible() && !label->text().isEmpty())
                 QCOMPARE(label->font().family(), ProductFontFamily());
+        }
+    }
+
+    // The wireless profile's inner pages after its first one, each with the values a user
+    // would have entered.
+    void SaveProfilePages(TFormMain *wizard, int &n)
+    {
+        TFrameWlProfile *profile = wizard->FrameWlProfile1;
+        WlConfig &wl = GlobalVar.pendingConfig.wl;
+        std::strcpy(wl.ssid, "Office & Garden");
+        wl.wepKeyLen = 1;
+        wl.authMode = 1;
+        std::strcpy(wl.wepKey, "0123456789abcdefABCDEF0123");
+        wl.wpaMode = 1;
+        wl.wpaCipher = 1;
+        std::strcpy(wl.wpaPsk, "correct horse battery staple");
+        GlobalVar.pendingConfig.lan = GlobalVar.currentConfig.lan;
+        const std::pair<const char *, int> pages[] = {{"FrameWlProfSecurity1", 0},
+                                                      {"FrameWlProfWEP1", 1},
+                                                      {"FrameWlProfPSK1", 2},
+                                                      {"FrameWlProfConfirm1", 1},
+                                                      {"FrameWlProfConfirm1", 2}};
+        for (const auto &[name, security] : pages) {
+            auto *page = profile->findChild<TFrameBase *>(QLatin1String(name));
+            QVERIFY(page);
+            wl.securityMode = security;
+            QVERIFY(profile->ShowInnerPage(page, DIR_FORWARD));
+            QCoreApplication::processEvents();
+            Save(wizard,
+                 QStringLiteral("wizard-%1-%2-%3")
+                     .arg(n++, 2, 10, QChar('0'))
+                     .arg(page->objectName())
+                     .arg(security));
         }
     }
 
@@ -120,6 +156,8 @@ private Q_SLOTS:
             Save(
                 &wizard,
                 QStringLiteral("wizard-%1-%2").arg(n++, 2, 10, QChar('0')).arg(page->objectName()));
+            if (page == wizard.FrameWlProfile1)
+                SaveProfilePages(&wizard, n);
         }
     }
 

@@ -18,9 +18,11 @@
 #include "wizard/UFrameTutorial2.h"
 #include "wizard/UFrameWPSMethod.h"
 #include "wizard/UFrameWelcome.h"
+#include "wizard/UFrameWlProfSSID.h"
 #include "wizard/UFrameWlProfile.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 
@@ -44,11 +46,17 @@ private:
         QVERIFY(wizard->ShowPage(Page(name), DIR_FORWARD, 0));
         QCOMPARE(Current(), name);
     }
+    // The button of that name that the user sees: the wireless profile's inner pages each
+    // have their own.
     void Click(const QString &button)
     {
-        auto *b = wizard->CurPage->findChild<QAbstractButton *>(button);
-        QVERIFY2(b, qPrintable(button));
-        ClickButton(b);
+        QAbstractButton *shown = nullptr;
+        for (auto *b : wizard->CurPage->findChildren<QAbstractButton *>(button)) {
+            if (b->isVisible())
+                shown = b;
+        }
+        QVERIFY2(shown, qPrintable(button));
+        ClickButton(shown);
     }
     // Radio buttons are clicked on their indicator.
     static void ClickRadio(QRadioButton *radio)
@@ -164,7 +172,7 @@ private Q_SLOTS:
                                          << "BtnNext"
                                          << "FrameWlProfile1";
         QTest::newRow("profile done") << "FrameWlProfile1"
-                                      << ""
+                                      << "profile"
                                       << "BtnNext"
                                       << "FrameSuccess1";
         QTest::newRow("wps") << "FrameWPSMethod1"
@@ -213,6 +221,18 @@ private Q_SLOTS:
             wizard->FrameDevList1->AddDevice(DeviceEntry {});
             wizard->FrameDevList1->LvDevList->setCurrentItem(
                 wizard->FrameDevList1->LvDevList->Row(0));
+        } else if (prep == "profile") {
+            // Through the inner pages to the confirmation page; with no device its send fails
+            // and the switch lets the wizard go on.
+            TFrameWlProfile *profile = wizard->FrameWlProfile1;
+            auto inner = [profile] { return profile->CurrentPage->objectName(); };
+            QCOMPARE(inner(), QStringLiteral("FrameWlProfSSID1"));
+            profile->FrameWlProfSSID1->EdtSSID->setText(QStringLiteral("office"));
+            Click("BtnNext");
+            QTRY_COMPARE(inner(), QStringLiteral("FrameWlProfSecurity1"));
+            Click("BtnNext");
+            QTRY_COMPARE(inner(), QStringLiteral("FrameWlProfConfirm1"));
+            GlobalVar.NonWorking = true;
         } else if (prep == "nonworking") {
             // No device here: the page's request fails, and the switch lets the wizard go on.
             GlobalVar.NonWorking = true;

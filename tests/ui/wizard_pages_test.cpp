@@ -16,6 +16,7 @@
 #include "wizard/UFrameTutorial.h"
 #include "wizard/UFrameTutorial2.h"
 #include "wizard/UFrameWelcome.h"
+#include "wizard/UFrameWlProfile.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -273,7 +274,16 @@ private Q_SLOTS:
     void standardButtons()
     {
         Start("[Product]\n");
+        // The wireless profile is a container: its inner pages carry the frame.
+        QList<TFrameBase *> pages;
         for (TFrameBase *page : wizard->Pages()) {
+            if (page == wizard->FrameWlProfile1)
+                pages << wizard->FrameWlProfile1->InnerPages();
+            else
+                pages << page;
+        }
+        QCOMPARE(pages.size(), 12 - 1 + 6);
+        for (TFrameBase *page : pages) {
             const auto buttons
                 = page->findChildren<TTrifaceBtn *>(QString(), Qt::FindDirectChildrenOnly);
             QStringList names;

@@ -1,0 +1,1134 @@
+// The manual wireless set-up, driven through the real wizard window: the wireless method page,
+// the profile container's inner sequence (forward and back), the SSID, security, WEP key and
+// pre-shared key pages with their acceptance rules typed into the real edits, and the
+// confirmation page's summary, saved file, printout and failed send.
+
+#include "WizardTestKit.h"
+
+#include "app/DeviceRules.h"
+#include "app/utility.h"
+#include "controls/UTrifaceBtn.h"
+#include "protocol/UFormUDP.h"
+#include "wizard/UFormAutorun.h"
+#include "wizard/UFormMain.h"
+#include "wizard/UFormProgress.h"
+#include "wizard/UFrameDevIPCfg.h"
+#include "wizard/UFrameLicense.h"
+#include "wizard/UFrameSetWlMethod.h"
+#include "wizard/UFrameSuccess.h"
+#include "wizard/UFrameWlProfBand.h"
+#include "wizard/UFrameWlProfConfirm.h"
+#include "wizard/UFrameWlProfPSK.h"
+#include "wizard/UFrameWlProfSSID.h"
+#include "wizard/UFrameWlProfSecurity.h"
+#include "wizard/UFrameWlProfWEP.h"
+#include "wizard/UFrameWlProfile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+using namespace wiztest;
+
+namespace {
+
+// Security modes as the security page lists them.
+enum : int { SecNone = 0, SecWep = 1, SecPsk = 2 };
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class WirelessPagesTest : public QObject, public WizardFixture {
+    Q_OBJECT
+
+private:
+    TFrameWlProfile *Profile() const { return wizard->FrameWlProfile1; }
+    QString Current() const { return CurrentPage(*wizard); }
+    QString Inner() const
+    {
+        return Profile()->CurrentPage ? Profile()->CurrentPage->objectName()
+                                      : QStringLiteral("(none)");
+    }
+    TFrameWlProfSSID *Ssid() const { return Profile()->FrameWlProfSSID1; }
+    TFrameWlProfSecurity *Security() const { return Profile()->FrameWlProfSecurity1; }
+    TFrameWlProfWEP *Wep() const { return Profile()->FrameWlProfWEP1; }
+    TFrameWlProfPSK *Psk() const { return Profile()->FrameWlProfPSK1; }
+    TFrameWlProfConfirm *Confirm() const { return Profile()->FrameWlProfConfirm1; }
+
+    // A fresh wizard on the given INI, with the licence page current.
+    void Start(const QByteArray &ini = "[Product]\n")
+    {
+        wizard.reset();
+        launcher.reset();
+        // A licence on the disc: a missing one would pass the licence page over.
+        QByteArray withLicence = ini;
+        withLicence.replace("[Product]\n", "[Product]\nLicense=license.rtf\n");
+        QVERIFY(withLicence.contains("License="));
+        disc.Load(withLicence);
+        launcher = std::make_unique<TFormAutorun>();
+        wizard = std::make_unique<TFormMain>();
+        wizard->show();
+        QVERIFY(QTest::qWaitForWindowExposed(wizard.get()));
+        QTRY_COMPARE(Current(), QStringLiteral("FrameLicense1"));
+        wizard->FrameLicense1->ChkAccept->setChecked(true);
+    }
+    // The wireless method page entered forward, as from the IP settings page.
+    void EnterWlMethod()
+    {
+        QVERIFY(wizard->ShowPage(wizard->FrameSetWlMethod1, DIR_FORWARD, 0));
+        QCOMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
+    }
+    // Manual set-up and Next: the container opens on the SSID page.
+    void EnterProfile()
+    {
+        EnterWlMethod();
+        ClickButton(wizard->FrameSetWlMethod1->BtnNext);
+        QTRY_COMPARE(Current(), QStringLiteral("FrameWlProfile1"));
+        QCOMPARE(Inner(), QStringLiteral("FrameWlProfSSID1"));
+    }
+    // The button of that name on the inner page now shown.
+    void Click(const char *name)
+    {
+        QVERIFY(Profile()->CurrentPage);
+        auto *button = Profile()->CurrentPage->findChild<QAbstractButton *>(QLatin1String(name));
+        QVERIFY2(button, name);
+        ClickButton(button);
+    }
+    // Replaces an edit's text the way a user does: select all, delete, type.
+    static void Type(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        TypeMore(edit, text);
+    }
+    // Types at the cursor: ASCII as keys, other characters as the text a keyboard layout or
+    // input method delivers with the key.
+    static void TypeMore(QWidget *widget, const QString &text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(widget, char(c.unicode()));
+                continue;
+            }
+            const qsizetype n = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, n),
+                                Qt::NoModifier);
+            i += n - 1;
+        }
+    }
+    // Picks the item carrying the value with the keyboard, as a user does on a closed list.
+    static void Pick(QComboBox *combo, int value)
+    {
+        const int index = combo->findData(value);
+        QVERIFY2(index >= 0, qPrintable(combo->objectName()));
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(combo->currentData().toInt(), value);
+    }
+    // Next on the current inner page; waits for the page that follows.
+    void NextTo(const QString &page)
+    {
+        Click("BtnNext");
+        QTRY_COMPARE(Inner(), page);
+    }
+    void BackTo(const QString &page)
+    {
+        Click("BtnBack");
+        QTRY_COMPARE(Inner(), page);
+    }
+    // From the SSID page to the confirmation page with the given security.
+    void WalkToConfirm(int security, const QString &ssid = QStringLiteral("office"))
+    {
+        Type(Ssid()->EdtSSID, ssid);
+        NextTo(QStringLiteral("FrameWlProfSecurity1"));
+        Pick(Security()->CmbSecurity, security);
+        if (security == SecWep) {
+            NextTo(QStringLiteral("FrameWlProfWEP1"));
+            Pick(Wep()->CmbWEP, 1);
+            Type(Wep()->EdtKey1, QStringLiteral("0123456789abcdefABCDEF0123"));
+            Pick(Wep()->CmbAuthen, 1);
+        } else if (security == SecPsk) {
+            NextTo(QStringLiteral("FrameWlProfPSK1"));
+            Pick(Psk()->CmbWPAMode, 1);
+            Type(Psk()->EdtPassphrase, QStringLiteral("correct horse battery"));
+        }
+        NextTo(QStringLiteral("FrameWlProfConfirm1"));
+    }
+    // No message shown, or the text of the only one.
+    QString Message() const
+    {
+        return dialogs.shown.isEmpty() ? QString() : dialogs.shown.last().text;
+    }
+    void SetDeviceLan()
+    {
+        LanConfig &lan = GlobalVar.pendingConfig.lan;
+        lan.lanIp = 0xC0A8000A;
+        lan.lanNetmask = 0xFFFFFF00;
+        lan.lanGateway = 0xC0A80001;
+    }
+
+    std::unique_ptr<TFormAutorun> launcher;
+    std::unique_ptr<TFormMain> wizard;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InstallFakes();
+        disc.Write(QStringLiteral("license.rtf"), SampleRtf());
+        // Fast wait-window ticks keep the send's failure path short.
+        TFormProgress::SetTimerIntervalOverride(1);
+    }
+    void cleanupTestCase()
+    {
+        TFormProgress::SetTimerIntervalOverride(0);
+        RemoveFakes();
+    }
+    void init()
+    {
+        ResetFakes();
+        GlobalVar.SetupChoice = 1;
+        GlobalVar.WirelessMethod = 0;
+        GlobalVar.NonWorking = false;
+        GlobalVar.currentConfig = DeviceConfig();
+        GlobalVar.pendingConfig = DeviceConfig();
+        // The display texts of section String keep what an earlier INI file set; back to the
+        // built-in ones.
+        GlobalVar.SecurityNone = QStringLiteral("None");
+        GlobalVar.SecurityWEP = QStringLiteral("WEP");
+        GlobalVar.SecurityWPAPSK = QStringLiteral("WPA-PSK");
+        GlobalVar.WPA_WPA2 = QStringLiteral("WPA2 Only");
+        Start();
+    }
+    void cleanup()
+    {
+        wizard.reset();
+        launcher.reset();
+    }
+
+    // ---- Part 4.1
+
+    // Every forward entry checks Manual; WirelessMethod changes on Next only; Back keeps the
+    // choice.
+    void wirelessMethodChoice()
+    {
+        TFrameSetWlMethod *page = wizard->FrameSetWlMethod1;
+        EnterWlMethod();
+        QVERIFY(page->RBtnManual->isChecked());
+        ClickIndicator(page->RBtnWPS);
+        QVERIFY(page->RBtnWPS->isChecked());
+        QCOMPARE(GlobalVar.WirelessMethod, 0);
+        GlobalVar.WirelessMethod = 5;
+        QCOMPARE(GlobalVar.WirelessMethod, 5); // a click alone writes nothing
+        ClickButton(page->BtnNext);
+        QTRY_COMPARE(Current(), QStringLiteral("FrameWPSMethod1"));
+        QCOMPARE(GlobalVar.WirelessMethod, 0);
+        PostMessage(MainWindow(), UM_WIZARD_CMD, WIZ_BACK, 0);
+        QTRY_COMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
+        QVERIFY(page->RBtnWPS->isChecked());
+        // Forward again (from the IP settings page): Manual, although WPS was chosen.
+        QVERIFY(wizard->ShowPage(wizard->FrameDevIPCfg1, DIR_BACK, 0));
+        EnterWlMethod();
+        QVERIFY(page->RBtnManual->isChecked());
+        QVERIFY(!page->RBtnWPS->isChecked());
+        ClickButton(page->BtnNext);
+        QTRY_COMPARE(Current(), QStringLiteral("FrameWlProfile1"));
+        QCOMPARE(GlobalVar.WirelessMethod, 1);
+        // The captions as designed when the INI has none.
+        QCOMPARE(page->RBtnManual->text(), QStringLiteral("Manual Setup"));
+        QCOMPARE(page->RBtnWPS->text(), QStringLiteral("Wi-Fi Protected Setup (WPS)"));
+        QCOMPARE(page->LbSetWlInfo->text(), QStringLiteral("Wireless Configuration"));
+    }
+
+    // ---- Part 4.2: the container
+
+    void innerPagesInOwnershipOrder()
+    {
+        QStringList names, classes;
+        for (TFrameBase *page : Profile()->InnerPages()) {
+            names << page->objectName();
+            classes << QString::fromLatin1(page->metaObject()->className());
+            QCOMPARE(page->geometry(), QRect(0, 0, 600, 323));
+            QVERIFY(page->isHidden());
+        }
+        QCOMPARE(names,
+                 QStringList({"FrameWlProfBand1", "FrameWlProfSSID1", "FrameWlProfSecurity1",
+                              "FrameWlProfWEP1", "FrameWlProfPSK1", "FrameWlProfConfirm1"}));
+        QCOMPARE(classes,
+                 QStringList({"TFrameWlProfBand", "TFrameWlProfSSID", "TFrameWlProfSecurity",
+                              "TFrameWlProfWEP", "TFrameWlProfPSK", "TFrameWlProfConfirm"}));
+        QCOMPARE(Profile()->CurrentPage, nullptr);
+        // The band page: the common frame and a list that is never filled.
+        TFrameWlProfBand *band = Profile()->FrameWlProfBand1;
+        QCOMPARE(band->CmbBand->count(), 0);
+        QVERIFY(band->GBoxWirelessBand && band->LbBand);
+    }
+
+    // The three forward sequences, each page entered from the one before, and every Back row
+    // on the way back out to the wireless method page.
+    void sequences_data()
+    {
+        QTest::addColumn<int>("security");
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("none") << int(SecNone)
+                              << QStringList {"FrameWlProfSSID1", "FrameWlProfSecurity1",
+                                              "FrameWlProfConfirm1"};
+        QTest::newRow("wep") << int(SecWep)
+                             << QStringList {"FrameWlProfSSID1", "FrameWlProfSecurity1",
+                                             "FrameWlProfWEP1", "FrameWlProfConfirm1"};
+        QTest::newRow("wpa-psk") << int(SecPsk)
+                                 << QStringList {"FrameWlProfSSID1", "FrameWlProfSecurity1",
+                                                 "FrameWlProfPSK1", "FrameWlProfConfirm1"};
+    }
+    void sequences()
+    {
+        QFETCH(int, security);
+        QFETCH(QStringList, pages);
+        EnterProfile();
+        WalkToConfirm(security);
+        QCOMPARE(GlobalVar.pendingConfig.wl.securityMode, security);
+        // Each inner page remembers the page it was entered from; only one is shown.
+        for (int i = 1; i < pages.size(); ++i) {
+            auto *page = Profile()->findChild<TFrameBase *>(pages[i]);
+            QCOMPARE(page->PrevPage->objectName(), pages[i - 1]);
+        }
+        for (TFrameBase *page : Profile()->InnerPages())
+            QCOMPARE(page->isVisible(), page->objectName() == pages.last());
+        // Back through the same pages, then out of the container.
+        for (int i = pages.size() - 2; i >= 0; --i) {
+            const QString left = Inner();
+            BackTo(pages[i]);
+            QCOMPARE(Profile()->findChild<TFrameBase *>(left)->PrevPage, nullptr);
+            QCOMPARE(Current(), QStringLiteral("FrameWlProfile1"));
+        }
+        Click("BtnBack");
+        QTRY_COMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
+        QVERIFY(!Profile()->isVisible());
+        QCOMPARE(Profile()->PrevPage, nullptr);
+    }
+
+    // After a complete pass (sent, here with NonWorking after the failed send) the next entry
+    // starts at the SSID page again, and Back there leaves the container at once.
+    void backOnSsidAfterFullPass()
+    {
+        GlobalVar.NonWorking = true;
+        EnterProfile();
+        WalkToConfirm(SecPsk);
+        Click("BtnNext");
+        QTRY_COMPARE(Current(), QStringLiteral("FrameSuccess1"));
+        QCOMPARE(Message(), QStringLiteral("Unable to connect to the device."));
+        EnterProfile();
+        QCOMPARE(Ssid()->PrevPage, static_cast<TFrameBase *>(Confirm()));
+        QVERIFY(Ssid()->isVisible());
+        QVERIFY(!Confirm()->isVisible());
+        Click("BtnBack");
+        QTRY_COMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
+    }
+
+    // The engine's messages reach the inner page now shown.
+    void messagesReachInnerPage()
+    {
+        class Probe : public TFrameBase {
+        public:
+            using TFrameBase::TFrameBase;
+            void HandleMessage(uint32_t msg, intptr_t w, intptr_t l) override
+            {
+                got << QStringLiteral("%1 %2 %3").arg(msg, 0, 16).arg(w).arg(l);
+            }
+            QStringList got;
+        };
+        EnterProfile();
+        auto *probe = new Probe(Profile());
+        TFrameBase *saved = Profile()->CurrentPage;
+        Profile()->CurrentPage = probe;
+        SendMessage(MainWindow(), UM_UDP_REPLY, REQ_WLSETTING, 1);
+        SendMessage(MainWindow(), UM_UDP_TIMEOUT, REQ_LOGIN, 0);
+        SendMessage(MainWindow(), UM_UDP_EVENT, 150, 34);
+        QCOMPARE(probe->got, QStringList({"8066 5 1", "8067 2 0", "8068 150 34"}));
+        Profile()->CurrentPage = saved;
+    }
+
+    // The INI's layout sections reach the inner pages' controls; their texts come from the
+    // sections named after their classes, and the edits are read out under those captions.
+    void iniReachesInnerPages()
+    {
+        Start("[Product]\n"
+              "[FormMain_FrameWlProfile1_FrameWlProfSSID1_CtrlPos]\nEdtSSID=200,60,150,21\n"
+              "[FormMain_FrameWlProfile1_FrameWlProfConfirm1_Visible]\nBtnPrint=0\n"
+              "[FormMain_FrameWlProfile1_FrameWlProfBand1_Visible]\nLbBand=0\n"
+              "[TFrameWlProfSSID]\nLbSSID=Network name:\nGBoxSSID=Your network\n"
+              "[TFrameWlProfWEP]\nLbWEPKey=Key one:\n"
+              "[String]\nSecurityWPAPSK=WPA personal\nWPA_WPA2=WPA2 only\n");
+        QCOMPARE(Ssid()->EdtSSID->geometry(), QRect(200, 60, 150, 21));
+        QCOMPARE(Ssid()->LbSSID->text(), QStringLiteral("Network name:"));
+        QCOMPARE(Ssid()->EdtSSID->accessibleName(), QStringLiteral("Network name:"));
+        QCOMPARE(Ssid()->GBoxSSID->title().trimmed(), QStringLiteral("Your network"));
+        QCOMPARE(Wep()->EdtKey1->accessibleName(), QStringLiteral("Key one:"));
+        QVERIFY(Confirm()->BtnPrint->isHidden());
+        QVERIFY(!Confirm()->BtnSave->isHidden());
+        QVERIFY(Profile()->FrameWlProfBand1->LbBand->isHidden());
+        QCOMPARE(Security()->CmbSecurity->itemText(2), QStringLiteral("WPA personal"));
+        QCOMPARE(Psk()->CmbWPAMode->itemText(1), QStringLiteral("WPA2 only"));
+    }
+
+    // Every control a person reaches has a name to be read out, and Tab leads through the
+    // page's controls, then Next, Back and Exit.
+    void accessibleNamesAndTabOrder_data()
+    {
+        QTest::addColumn<int>("security");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("chain");
+        QTest::newRow("ssid") << -1 << "FrameWlProfSSID1"
+                              << QStringList {"EdtSSID", "BtnNext", "BtnBack", "BtnExit"};
+        QTest::newRow("security") << -2 << "FrameWlProfSecurity1"
+                                  << QStringList {"CmbSecurity", "BtnNext", "BtnBack", "BtnExit"};
+        QTest::newRow("wep") << int(SecWep) << "FrameWlProfWEP1"
+                             << QStringList {"CmbWEP",  "EdtKey1", "CmbAuthen",
+                                             "BtnNext", "BtnBack", "BtnExit"};
+        QTest::newRow("psk") << int(SecPsk) << "FrameWlProfPSK1"
+                             << QStringList {"CmbWPAMode", "EdtPassphrase", "CmbCipher",
+                                             "BtnNext",    "BtnBack",       "BtnExit"};
+        QTest::newRow("confirm") << int(SecNone) << "FrameWlProfConfirm1"
+                                 << QStringList {"BtnSave", "BtnPrint", "BtnNext", "BtnBack",
+                                                 "BtnExit"};
+    }
+    void accessibleNamesAndTabOrder()
+    {
+        QFETCH(int, security);
+        QFETCH(QString, page);
+        QFETCH(QStringList, chain);
+        wizard->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(wizard.get()));
+        EnterProfile();
+        if (security != -1) {
+            Type(Ssid()->EdtSSID, QStringLiteral("office"));
+            NextTo(QStringLiteral("FrameWlProfSecurity1"));
+        }
+        if (security >= 0) {
+            Pick(Security()->CmbSecurity, security);
+            NextTo(security == SecNone      ? QStringLiteral("FrameWlProfConfirm1")
+                       : security == SecWep ? QStringLiteral("FrameWlProfWEP1")
+                                            : QStringLiteral("FrameWlProfPSK1"));
+        }
+        QCOMPARE(Inner(), page);
+        TFrameBase *current = Profile()->CurrentPage;
+        auto *first = current->findChild<QWidget *>(chain.first());
+        first->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), first);
+        QStringList walked;
+        for (int i = 0; i < chain.size(); ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            walked << focus->objectName();
+            QVERIFY2(!focus->accessibleName().isEmpty(), qPrintable(focus->objectName()));
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        QCOMPARE(walked, chain);
+    }
+
+    // ---- The SSID page
+
+    void ssidPage()
+    {
+        TFrameWlProfSSID *page = Ssid();
+        // Without an INI name the field shows the pending name (the device's).
+        CopyWireText(GlobalVar.pendingConfig.wl.ssid, 33, QStringLiteral("device-net"));
+        GlobalVar.pendingConfig.wl.stdChannel = 6;
+        GlobalVar.pendingConfig.wl.extChannel = 2;
+        EnterProfile();
+        QCOMPARE(page->EdtSSID->text(), QStringLiteral("device-net"));
+        QCOMPARE(page->GBoxSSID->title().trimmed(), QStringLiteral("Wireless Network"));
+        QCOMPARE(page->LbSSID->text(), QStringLiteral("SSID:"));
+        QCOMPARE(QApplication::focusWidget(), page->EdtSSID);
+        // Empty: the message, nothing stored, the page stays.
+        Type(page->EdtSSID, QString());
+        Click("BtnNext");
+        DrainPosted();
+        QCOMPARE(Inner(), QStringLiteral("FrameWlProfSSID1"));
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(Message(), QStringLiteral("No SSID"));
+        QCOMPARE(dialogs.shown[0].caption, GlobalVar.MsgTitle);
+        QCOMPARE(dialogs.shown[0].kind, MsgKind::Error);
+        QCOMPARE(WireText(GlobalVar.pendingConfig.wl.ssid, 33), QStringLiteral("device-net"));
+        // 32 characters are accepted; a 33rd cannot be typed.
+        const QString longest(32, QLatin1Char('n'));
+        Type(page->EdtSSID, longest + QStringLiteral("x"));
+        QCOMPARE(page->EdtSSID->text(), longest);
+        NextTo(QStringLiteral("FrameWlProfSecurity1"));
+        QCOMPARE(QByteArray(GlobalVar.pendingConfig.wl.ssid), longest.toLatin1());
+        QCOMPARE(GlobalVar.pendingConfig.wl.stdChannel, uint8_t(0));
+        QCOMPARE(GlobalVar.pendingConfig.wl.extChannel, uint8_t(0));
+        // Back keeps the text; blanks only is a name.
+        BackTo(QStringLiteral("FrameWlProfSSID1"));
+        QCOMPARE(page->EdtSSID->text(), longest);
+        Type(page->EdtSSID, QStringLiteral("   "));
+        NextTo(QStringLiteral("FrameWlProfSecurity1"));
+        QCOMPARE(QByteArray(GlobalVar.pendingConfig.wl.ssid), QByteArray("   "));
+        BackTo(QStringLiteral("FrameWlProfSSID1"));
+        // 20 characters of two bytes each: 40 bytes on the wire, refused, never cut.
+        dialogs.shown.clear();
+        Type(page->EdtSSID, QString(20, QChar(0x00E4)));
+        QCOMPARE(page->EdtSSID->text().size(), 20);
+        Click("BtnNext");
+        DrainPosted();
+        QCOMPARE(Inner(), QStringLiteral("FrameWlProfSSID1"));
+        QCOMPARE(Message(), QStringLiteral("The SSID is too long: it may have at most 32 bytes."));
+        QCOMPARE(QByteArray(GlobalVar.pendingConfig.wl.ssid), QByteArray("   "));
+        // 16 of them are exactly 32 bytes.
+        Type(page->EdtSSID, QString(16, QChar(0x00E4)));
+        NextTo(QStringLiteral("FrameWlProfSecurity1"));
+        QCOMPARE(QByteArray(GlobalVar.pendingConfig.wl.ssid), QString(16, QChar(0x00E4)).toUtf8());
+    }
+
+    // The INI name shows on every forward entry, whatever the device or the user had; a
+    // longer one is shown whole and refused.
+    void ssidFromIni()
+    {
+        Start("[Product]\n[Setting]\nSSID=from-ini\n");
+        CopyWireText(GlobalVar.pendingConfig.wl.ssid, 33, QStringLiteral("device-net"));
+        EnterProfile();
+        QCOMPARE(Ssid()->EdtSSID->text(), QStringLiteral("from-ini"));
+        Type(Ssid()->EdtSSID, QStringLiteral("typed"));
+        NextTo(QStringLiteral("FrameWlProfSecurity1"));
+        Click("BtnExit"); // answered No: stays
+        QTRY_COMPARE(dialogs.shown.size(), 1);
+        BackTo(QStringLiteral("FrameWlProfSSID1"));
+        QCOMPARE(Ssid()->EdtSSID->text(), QStringLiteral("typed"));
+        Click("BtnBack");
+        QTRY_COMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
+        ClickButton(wizard->FrameSetWlMethod1->BtnNext);
+        QTRY_COMPARE(Current(), QStringLiteral("FrameWlProfile1"));
+        QCOMPARE(Ssid()->EdtSSID->text(), QStringLiteral("from-ini"));
+
+        const QString tooLong = QStringLiteral("an-ini-name-that-is-forty-chars-long-xyz");
+        QCOMPARE(tooLong.size(), 40);
+        Start("[Product]\n[Setting]\nSSID=" + tooLong.toLatin1() + "\n");
+        GlobalVar.pendingConfig = DeviceConfig();
+        EnterProfile();
+        QCOMPARE(Ssid()->EdtSSID->text(), tooLong);
+        Click("BtnNext");
+        DrainPosted();
+        QCOMPARE(Inner(), QStringLiteral("FrameWlProfSSID1"));
+        QCOMPARE(Message(), QStringLiteral("The SSID is too long: it may have at most 32 bytes."));
+        QCOMPARE(GlobalVar.pendingConfig.wl.ssid[0], '\0');
+        // The user may shorten it, but not lengthen it; once short the 32 limit holds again.
+        QTest::keyClick(Ssid()->EdtSSID, Qt::Key_End);
+        TypeMore(Ssid()->EdtSSID, QStringLiteral("more"));
+        QCOMPARE(Ssid()->EdtSSID->text(), tooLong);
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClick(Ssid()->EdtSSID, Qt::Key_Backspace);
+        TypeMore(Ssid()->EdtSSID, QStringLiteral("abc"));
+        QCOMPARE(Ssid()->EdtSSID->text(), tooLong.left(30) + QStringLiteral("ab"));
+        NextTo(QStringLiteral("FrameWlProfSecurity1"));
+        QCOMPARE(QByteArray(GlobalVar.pendingConfig.wl.ssid), (tooLong.left(30) + "ab").toLatin1());
+    }
+
+    // ---- The security page
+
+    void securityPage()
+    {
+        TFrameWlProfSecurity *page = Security();
+        QCOMPARE(page->CmbSecurity->count(), 3);
+        QCOMPARE(page->CmbSecurity->itemText(0), QStringLiteral("None"));
+        QCOMPARE(page->CmbSecurity->itemText(1), QStringLiteral("WEP"));
+        QCOMPARE(page->CmbSecurity->itemText(2), QStringLiteral("WPA-PSK"));
+        QVERIFY(!page->CmbSecurity->isEditable());
+        // The device uses WPA-PSK with keys: the list still opens on None.
+        WlConfig &wl = GlobalVar.pendingConfig.wl;
+        wl.securityMode = 2;
+        std::strcpy(wl.wepKey, "abcde");
+        std::strcpy(wl.wpaPsk, "old passphrase");
+        wl.authMode = 1;
+        wl.wepKeyLen = 1;
+        wl.wepKeyIndex = 3;
+        wl.wpaMode = 0;
+        wl.wpaCipher = 0;
+        EnterProfile();
+        Type(Ssid()->EdtSSID, QStringLiteral("office"));
+        NextTo(QStringLiteral("FrameWlProfSecurity1"));
+        QCOMPARE(page->CmbSecurity->currentData().toInt(), 0);
+        QCOMPARE(QApplication::focusWidget(), page->CmbSecurity);
+        // WEP, back, WPA-PSK: the WEP fields stay as they were.
+        Pick(page->CmbSecurity, SecWep);
+        NextTo(QStringLiteral("FrameWlProfWEP1"));
+        BackTo(QStringLiteral("FrameWlProfSecurity1"));
+        QCOMPARE(page->CmbSecurity->currentData().toInt(), SecWep); // back keeps the choice
+        Pick(page->CmbSecurity, SecPsk);
+        NextTo(QStringLiteral("FrameWlProfPSK1"));
+        QCOMPARE(wl.securityMode, 2);
+        QCOMPARE(QByteArray(wl.wepKey), QByteArray("abcde"));
+        QCOMPARE(wl.authMode, 1);
+        // None clears every key and resets the WEP and WPA fields.
+        BackTo(QStringLiteral("FrameWlProfSecurity1"));
+        Pick(page->CmbSecurity, SecNone);
+        NextTo(QStringLiteral("FrameWlProfConfirm1"));
+        QCOMPARE(wl.securityMode, 0);
+        QCOMPARE(wl.authMode, 0);
+        QCOMPARE(wl.wepKeyLen, 0);
+        QCOMPARE(wl.wepKeyIndex, 1);
+        QCOMPARE(wl.wpaMode, 2);
+        QCOMPARE(wl.wpaCipher, 2);
+        QCOMPARE(QByteArray(wl.wepKey, sizeof wl.wepKey), QByteArray(sizeof wl.wepKey, '\0'));
+        QCOMPARE(QByteArray(wl.wpaPsk, sizeof wl.wpaPsk), QByteArray(sizeof wl.wpaPsk, '\0'));
+        BackTo(QStringLiteral("FrameWlProfSecurity1"));
+    }
+
+    // ---- Part 4.3: the WEP key rules, typed into the real edit
+
+    void wepRules_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("refusal"); // the message key, empty when accepted
+        const QString a4 = QString(QChar(0x00E4)); // ä: two bytes
+        const QString euro = QString(QChar(0x20AC)); // €: three bytes
+        QTest::newRow("64 text 5") << 0 << "a b!?"
+                                   << "";
+        QTest::newRow("64 hex 10") << 0 << "0123456789"
+                                   << "";
+        QTest::newRow("64 hex 10 mixed case") << 0 << "abcDEF0189"
+                                              << "";
+        QTest::newRow("64 10 not hex") << 0 << "012345678g"
+                                       << "ER_WEP64Hex";
+        QTest::newRow("64 6") << 0 << "abcdef"
+                              << "ER_WEP64";
+        QTest::newRow("64 9") << 0 << "012345678"
+                              << "ER_WEP64";
+        QTest::newRow("64 empty") << 0 << ""
+                                  << "ER_WEP64";
+        QTest::newRow("64 eleventh cannot be typed") << 0 << "0123456789A"
+                                                     << "";
+        QTest::newRow("64 5 bytes in 4 characters") << 0 << a4 + "bcd"
+                                                    << "";
+        QTest::newRow("64 5 characters in 6 bytes") << 0 << a4 + "bcde"
+                                                    << "ER_WEP64";
+        QTest::newRow("64 10 characters not hex")
+            << 0 << QString(10, QChar(0x00E4)) << "ER_WEP64Hex";
+        QTest::newRow("128 text 13") << 1 << "thirteen char"
+                                     << "";
+        QTest::newRow("128 hex 26") << 1 << "0123456789abcdefABCDEF0123"
+                                    << "";
+        QTest::newRow("128 26 not hex") << 1 << "0123456789abcdefABCDEF012z"
+                                        << "ER_WEP128Hex";
+        QTest::newRow("128 14") << 1 << "fourteen chars"
+                                << "ER_WEP128";
+        QTest::newRow("128 5") << 1 << "abcde"
+                               << "ER_WEP128";
+        QTest::newRow("128 13 bytes in 5 characters") << 1 << euro + euro + euro + euro + "a"
+                                                      << "";
+        QTest::newRow("128 13 characters in 14 bytes") << 1 << a4 + "hirteen char"
+                                                       << "ER_WEP128";
+    }
+    void wepRules()
+    {
+        QFETCH(int, length);
+        QFETCH(QString, key);
+        QFETCH(QString, refusal);
+        // Each case has its own wording, so that the table shows which one was chosen.
+        Start("[Product]\n[Message]\nER_WEP64Hex=64 hex\nER_WEP64=64 length\n"
+              "ER_WEP128Hex=128 hex\nER_WEP128=128 length\n");
+        EnterProfile();
+        Type(Ssid()->EdtSSID, QStringLiteral("office"));
+        NextTo(QStringLiteral("FrameWlProfSecurity1"));
+        Pick(Security()->CmbSecurity, SecWep);
+        NextTo(QStringLiteral("FrameWlProfWEP1"));
+        TFrameWlProfWEP *page = Wep();
+        Pick(page->CmbWEP, length);
+        QCOMPARE(page->EdtKey1->maxLength(), length == 1 ? 26 : 10);
+        Pick(page->CmbAuthen, 0);
+        Type(page->EdtKey1, key);
+        const QString typed = key.left(page->EdtKey1->maxLength());
+        QCOMPARE(page->EdtKey1->text(), typed);
+        QCOMPARE(page->EdtKey1->echoMode(), QLineEdit::Normal); // clear text
+        const WlConfig before = GlobalVar.pendingConfig.wl;
+        Click("BtnNext");
+        if (refusal.isEmpty()) {
+            QTRY_COMPARE(Inner(), QStringLiteral("FrameWlProfConfirm1"));
+            QVERIFY(dialogs.shown.isEmpty());
+            const WlConfig &wl = GlobalVar.pendingConfig.wl;
+            QCOMPARE(wl.wepKeyLen, length);
+            QCOMPARE(QByteArray(wl.wepKey), typed.toUtf8()); // exactly as typed
+            QCOMPARE(wl.authMode, 0);
+        } else {
+            DrainPosted();
+            QCOMPARE(Inner(), QStringLiteral("FrameWlProfWEP1"));
+            const QHash<QString, QString> texts {{"ER_WEP64Hex", "64 hex"},
+                                                 {"ER_WEP64", "64 length"},
+                                                 {"ER_WEP128Hex", "128 hex"},
+                                                 {"ER_WEP128", "128 length"}};
+            QCOMPARE(dialogs.shown.size(), 1);
+            QCOMPARE(Message(), texts.value(refusal));
+            QCOMPARE(dialogs.shown[0].kind, MsgKind::Error);
+            QCOMPARE(QApplication::focusWidget(), page->EdtKey1);
+            QVERIFY(GlobalVar.pendingConfig.wl == before);
+        }
+    }
+
+    // Without INI texts every refusal shows the base text (ER_WEPKey, itself replaceable).
+    void wepMessagesDefaultToBaseText()
+    {
+        for (const QByteArray &ini :
+             {QByteArray("[Product]\n"), QByteArray("[Product]\n[Message]\nER_WEPKey=Bad key\n")}) {
+            Start(ini);
+            dialogs.shown.clear();
+            EnterProfile();
+            Type(Ssid()->EdtSSID, QStringLiteral("office"));
+            NextTo(QStringLiteral("FrameWlProfSecurity1"));
+            Pick(Security()->CmbSecurity, SecWep);
+            NextTo(QStringLiteral("FrameWlProfWEP1"));
+            for (int length : {0, 1}) {
+                Pick(Wep()->CmbWEP, length);
+                for (const QString &key :
+                     {QStringLiteral("abc"), QString(WepMaxLength(length), QLatin1Char('x'))}) {
+                    Type(Wep()->EdtKey1, key);
+                    Click("BtnNext");
+                }
+            }
+            DrainPosted();
+            QCOMPARE(dialogs.shown.size(), 4);
+            const QString base = ini.contains("Bad key")
+                ? QStringLiteral("Bad key")
+                : QStringLiteral("You have entered an incorrect WEP key. Please try again.");
+            for (const auto &shown : dialogs.shown)
+                QCOMPARE(shown.text, base);
+        }
+    }
+
+    // Picking a length empties the key and sets its limit; the restore runs on forward entry
+    // only, with out-of-range stored values shown as 64 bit and Auto.
+    void wepLengthAndRestore()
+    {
+        WlConfig &wl = GlobalVar.pendingConfig.wl;
+        wl.wepKeyLen = 5;
+        wl.authMode = 9;
+        EnterProfile();
+        Type(Ssid()->EdtSSID, QStringLiteral("office"));
+        NextTo(QStringLiteral("FrameWlProfSecurity1"));
+        Pick(Security()->CmbSecurity, SecWep);
+        NextTo(QStringLiteral("FrameWlProfWEP1"));
+        TFrameWlProfWEP *page = Wep();
+        QCOMPARE(page->CmbWEP->currentText(), QStringLiteral("64 bit"));
+        QCOMPARE(page->CmbAuthen->currentText(), QStringLiteral("Auto"));
+        QCOMPARE(page->EdtKey1->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), page->EdtKey1);
+        Type(page->EdtKey1, QStringLiteral("0123456789AB"));
+        QCOMPARE(page->EdtKey1->text(), QStringLiteral("0123456789"));
+        Pick(page->CmbWEP, 1);
+        QCOMPARE(page->EdtKey1->text(), QString());
+        QCOMPARE(page->EdtKey1->maxLength(), 26);
+        Type(page->EdtKey1, QStringLiteral("Thirteen-char"));
+        Pick(page->CmbAuthen, 1);
+        NextTo(QStringLiteral("FrameWlProfConfirm1"));
+        // Back from the confirmation page shows what was stored.
+        BackTo(QStringLiteral("FrameWlProfWEP1"));
+        QCOMPARE(page->CmbWEP->currentText(), QStringLiteral("128 bit"));
+        QCOMPARE(page->EdtKey1->text(), QStringLiteral("Thirteen-char"));
+        QCOMPARE(page->CmbAuthen->currentText(), QStringLiteral("Shared"));
+        // Forward again from the security page: restored from pendingConfig.
+        Type(page->EdtKey1, QStringLiteral("unsaved"));
+        BackTo(QStringLiteral("FrameWlProfSecurity1"));
+        Pick(Security()->CmbSecurity, SecWep);
+        NextTo(QStringLiteral("FrameWlProfWEP1"));
+        QCOMPARE(page->EdtKey1->text(), QStringLiteral("Thirteen-char"));
+        QCOMPARE(page->EdtKey1->maxLength(), 26);
+    }
+
+    // ---- Part 4.4: the pre-shared key rules, typed into the real edit
+
+    void pskRules_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("refusal");
+        const QString hex64
+            = QStringLiteral("0123456789abcdef").repeated(3) + QStringLiteral("0123456789ABCDEF");
+        QTest::newRow("7") << "1234567"
+                           << "ER_PSKKey";
+        QTest::newRow("empty") << ""
+                               << "ER_PSKKey";
+        QTest::newRow("8") << "12345678"
+                           << "";
+        QTest::newRow("63") << QString(63, QLatin1Char('p')) << "";
+        QTest::newRow("64 hex") << hex64 << "";
+        QTest::newRow("64 one not hex") << hex64.left(63) + "g"
+                                        << "ER_PSKKeyHex";
+        QTest::newRow("65th cannot be typed") << hex64 + "0"
+                                              << "";
+        QTest::newRow("blanks and non-ASCII") << QStringLiteral("pass w\u00f6rd 1") << "";
+        QTest::newRow("8 bytes in 4 characters") << QString(4, QChar(0x00E4)) << "";
+        QTest::newRow("7 bytes") << QStringLiteral("\u00e4bcde") << "ER_PSKKey";
+        QTest::newRow("32 characters in 64 bytes") << QString(32, QChar(0x00E4)) << "ER_PSKKey";
+        QTest::newRow("63 characters in 64 bytes")
+            << QString(62, QLatin1Char('p')) + QChar(0x00E4) << "ER_PSKKey";
+        QTest::newRow("64 characters not hex") << QString(64, QChar(0x00E4)) << "ER_PSKKeyHex";
+    }
+    void pskRules()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, refusal);
+        EnterProfile();
+        Type(Ssid()->EdtSSID, QStringLiteral("office"));
+        NextTo(QStringLiteral("FrameWlProfSecurity1"));
+        Pick(Security()->CmbSecurity, SecPsk);
+        NextTo(QStringLiteral("FrameWlProfPSK1"));
+        TFrameWlProfPSK *page = Psk();
+        Pick(page->CmbWPAMode, 0);
+        Type(page->EdtPassphrase, key);
+        const QString typed = key.left(64);
+        QCOMPARE(page->EdtPassphrase->text(), typed);
+        QCOMPARE(page->EdtPassphrase->echoMode(), QLineEdit::Normal);
+        const WlConfig before = GlobalVar.pendingConfig.wl;
+        Click("BtnNext");
+        if (refusal.isEmpty()) {
+            QTRY_COMPARE(Inner(), QStringLiteral("FrameWlProfConfirm1"));
+            QVERIFY(dialogs.shown.isEmpty());
+            const WlConfig &wl = GlobalVar.pendingConfig.wl;
+            QCOMPARE(QByteArray(wl.wpaPsk), typed.toUtf8());
+            QCOMPARE(wl.wpaMode, 0);
+            QCOMPARE(wl.wpaCipher, 0);
+        } else {
+            DrainPosted();
+            QCOMPARE(Inner(), QStringLiteral("FrameWlProfPSK1"));
+            QCOMPARE(dialogs.shown.size(), 1);
+            QCOMPARE(Message(), BuiltInMessage(refusal));
+            QCOMPARE(QApplication::focusWidget(), page->EdtPassphrase);
+            QVERIFY(GlobalVar.pendingConfig.wl == before);
+        }
+    }
+
+    // The cipher list holds exactly the mode's cipher; the stored cipher is not consulted.
+    void cipherFollowsMode()
+    {
+        WlConfig &wl = GlobalVar.pendingConfig.wl;
+        wl.wpaMode = 7;
+        wl.wpaCipher = 0;
+        EnterProfile();
+        Type(Ssid()->EdtSSID, QStringLiteral("office"));
+        NextTo(QStringLiteral("FrameWlProfSecurity1"));
+        Pick(Security()->CmbSecurity, SecPsk);
+        NextTo(QStringLiteral("FrameWlProfPSK1"));
+        TFrameWlProfPSK *page = Psk();
+        QCOMPARE(QApplication::focusWidget(), page->EdtPassphrase);
+        QCOMPARE(page->CmbWPAMode->currentText(), QStringLiteral("WPA or WPA2"));
+        QCOMPARE(page->CmbCipher->count(), 1);
+        QCOMPARE(page->CmbCipher->currentText(), QStringLiteral("TKIP and AES"));
+        const std::tuple<int, QString, int> modes[]
+            = {{1, "AES", 1}, {0, "TKIP", 0}, {2, "TKIP and AES", 2}, {1, "AES", 1}};
+        for (const auto &[mode, cipher, value] : modes) {
+            Pick(page->CmbWPAMode, mode);
+            QCOMPARE(page->CmbCipher->count(), 1);
+            QCOMPARE(page->CmbCipher->currentText(), cipher);
+            QCOMPARE(page->CmbCipher->currentData().toInt(), value);
+        }
+        Type(page->EdtPassphrase, QStringLiteral("a passphrase"));
+        NextTo(QStringLiteral("FrameWlProfConfirm1"));
+        QCOMPARE(wl.wpaMode, 1);
+        QCOMPARE(wl.wpaCipher, 1);
+        // Back from the confirmation page shows what was stored.
+        BackTo(QStringLiteral("FrameWlProfPSK1"));
+        QCOMPARE(page->CmbWPAMode->currentText(), QStringLiteral("WPA2 Only"));
+        QCOMPARE(page->CmbCipher->currentText(), QStringLiteral("AES"));
+        QCOMPARE(page->EdtPassphrase->text(), QStringLiteral("a passphrase"));
+    }
+
+    // ---- Part 4.5: the summary
+
+    void summary_data()
+    {
+        QTest::addColumn<int>("security");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("none") << int(SecNone) << QStringList {"", "", ""}
+                              << QStringList {"None", "", "", ""};
+        QTest::newRow("wep 128 shared")
+            << int(SecWep) << QStringList {"WEP Key Length:", "Authentication:", "Key:"}
+            << QStringList {"WEP", "128 bit", "Shared", "0123456789abcdefABCDEF0123"};
+        QTest::newRow("wpa2") << int(SecPsk) << QStringList {"WPA Mode:", "Cipher Type:", "Key:"}
+                              << QStringList {"WPA-PSK", "WPA2 Only", "AES",
+                                              "correct horse battery"};
+    }
+    void summary()
+    {
+        QFETCH(int, security);
+        QFETCH(QStringList, captions);
+        QFETCH(QStringList, values);
+        SetDeviceLan();
+        EnterProfile();
+        WalkToConfirm(security, QStringLiteral("Caf\u00e9 & <b>Bar</b>"));
+        TFrameWlProfConfirm *page = Confirm();
+        QCOMPARE(page->LblIP->text(), QStringLiteral("192.168.0.10"));
+        QCOMPARE(page->LblMask->text(), QStringLiteral("255.255.255.0"));
+        QCOMPARE(page->LblGateway->text(), QStringLiteral("192.168.0.1"));
+        QCOMPARE(page->LblSSID->text(), QStringLiteral("Caf\u00e9 & <b>Bar</b>"));
+        QCOMPARE(page->LblSSID->textFormat(), Qt::PlainText);
+        QCOMPARE(page->LblSecurity->text(), values[0]);
+        const QLabel *caps[] = {page->LbInfo1, page->LbInfo2, page->LbInfo3};
+        const QLabel *vals[] = {page->LblInfo1, page->LblInfo2, page->LblInfo3};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(caps[i]->text(), captions[i]);
+            QCOMPARE(vals[i]->text(), values[i + 1]);
+        }
+        // Rows 19 pixels apart from y 32: headings at x 32 in bold, captions at x 64, values
+        // at x 192 and 329 wide, all grey.
+        const std::pair<QLabel *, QLabel *> rows[]
+            = {{page->LbNetworkInfo, nullptr},        {page->LbIP, page->LblIP},
+               {page->LbMask, page->LblMask},         {page->LbGateway, page->LblGateway},
+               {page->LbWirelessInfo, nullptr},       {page->LbSSID, page->LblSSID},
+               {page->LbSecurity, page->LblSecurity}, {page->LbInfo1, page->LblInfo1},
+               {page->LbInfo2, page->LblInfo2},       {page->LbInfo3, page->LblInfo3}};
+        int y = 32;
+        for (const auto &[caption, value] : rows) {
+            QCOMPARE(caption->parentWidget(), page->GBoxConfirm);
+            QCOMPARE(caption->y(), y);
+            QCOMPARE(caption->x(), value ? 64 : 32);
+            QCOMPARE(caption->font().bold(), value == nullptr);
+            QCOMPARE(caption->palette().color(QPalette::WindowText), QColor(79, 79, 79));
+            if (value) {
+                QCOMPARE(value->geometry().topLeft(), QPoint(192, y));
+                QCOMPARE(value->width(), 329);
+                QCOMPARE(value->palette().color(QPalette::WindowText), QColor(79, 79, 79));
+            }
+            y += 19;
+        }
+        QCOMPARE(page->LbNetworkInfo->text(), QStringLiteral("Network Settings"));
+        QCOMPARE(page->LbWirelessInfo->text(), QStringLiteral("Wireless Settings"));
+        QCOMPARE(page->LbSSID->text(), QStringLiteral("SSID"));
+        QCOMPARE(page->BtnSave->parentWidget(), page->GBoxConfirm);
+        QCOMPARE(page->BtnSave->geometry(), QRect(343, 222, 85, 21));
+        QCOMPARE(page->BtnPrint->geometry(), QRect(445, 222, 85, 21));
+        for (TTrifaceBtn *button : {page->BtnSave, page->BtnPrint}) {
+            QVERIFY(!button->Face().isNull() && !button->FaceOver().isNull()
+                    && !button->FaceDown().isNull());
+            QCOMPARE(button->accessibleName(), button->text());
+        }
+        QCOMPARE(page->LbComfirmMsg->pos(), QPoint(32, 224));
+    }
+
+    // The key rows' captions are read from the INI at every forward entry; LbKey names the key
+    // row of WEP and WPA-PSK alike.
+    void summaryCaptionsFromIni()
+    {
+        Start("[Product]\n[TFrameWlProfConfirm]\nLbKey=Secret:\nLbWEPMode=Length:\n");
+        EnterProfile();
+        WalkToConfirm(SecWep);
+        QCOMPARE(Confirm()->LbInfo1->text(), QStringLiteral("Length:"));
+        QCOMPARE(Confirm()->LbInfo3->text(), QStringLiteral("Secret:"));
+        BackTo(QStringLiteral("FrameWlProfWEP1"));
+        BackTo(QStringLiteral("FrameWlProfSecurity1"));
+        Pick(Security()->CmbSecurity, SecPsk);
+        NextTo(QStringLiteral("FrameWlProfPSK1"));
+        Type(Psk()->EdtPassphrase, QStringLiteral("a passphrase"));
+        // The INI changes while the wizard runs: the next entry reads it anew.
+        disc.Load("[Product]\n[TFrameWlProfConfirm]\nLbKey=Passphrase:\n");
+        NextTo(QStringLiteral("FrameWlProfConfirm1"));
+        QCOMPARE(Confirm()->LbInfo1->text(), QStringLiteral("WPA Mode:"));
+        QCOMPARE(Confirm()->LbInfo3->text(), QStringLiteral("Passphrase:"));
+    }
+
+    // ---- Save
+
+    void saveFile_data()
+    {
+        QTest::addColumn<int>("security");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray lan = "Network Settings\r\n"
+                               "\tIP Address: 192.168.0.10\r\n"
+                               "\tSubnet: 255.255.255.0\r\n"
+                               "\tGateway: 192.168.0.1\r\n"
+                               "Wireless Settings\r\n"
+                               "\tSSID Caf\xC3\xA9 & Bar\r\n";
+        QTest::newRow("none, 7 lines") << int(SecNone) << lan + "\tSecurity Mode: None\r\n";
+        QTest::newRow("wep, 10 lines") << int(SecWep)
+                                       << lan
+                + "\tSecurity Mode: WEP\r\n"
+                  "\tWEP Key Length: 128 bit\r\n"
+                  "\tAuthentication: Shared\r\n"
+                  "\tKey: 0123456789abcdefABCDEF0123\r\n";
+    }
+    void saveFile()
+    {
+        QFETCH(int, security);
+        QFETCH(QByteArray, expected);
+        SetDeviceLan();
+        EnterProfile();
+        WalkToConfirm(security, QStringLiteral("Caf\u00e9 & Bar"));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("settings.txt"));
+        // An existing file is replaced.
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(4000, 'o'));
+        old.close();
+        // A cancelled dialog does nothing.
+        ClickButton(Confirm()->BtnSave);
+        QCOMPARE(dialogs.saveFilters, QStringList({"Text File(*.txt)|.txt"}));
+        QCOMPARE(ReadFile(path).size(), 4000);
+        dialogs.saveAnswer = path;
+        ClickButton(Confirm()->BtnSave);
+        QCOMPARE(ReadFile(path), expected);
+        QCOMPARE(expected.count("\r\n"), security == SecNone ? 7 : 10);
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"settings.txt"}));
+        QCOMPARE(Inner(), QStringLiteral("FrameWlProfConfirm1"));
+    }
+
+    // A file that cannot be written: the message names it, and an old file stays whole. The
+    // tests run as root, so the failures are ones that no permission lifts.
+    void saveFailure()
+    {
+        GlobalVar.MsgTitle = QStringLiteral("Setup");
+        EnterProfile();
+        WalkToConfirm(SecNone);
+        QTemporaryDir folder;
+        const QString text = QStringLiteral("Unable to save the settings to the file.\n");
+        // The chosen name is a folder.
+        const QString asFolder = folder.filePath(QStringLiteral("folder.txt"));
+        QVERIFY(QDir().mkpath(asFolder));
+        dialogs.saveAnswer = asFolder;
+        ClickButton(Confirm()->BtnSave);
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].text, text + QDir::toNativeSeparators(asFolder));
+        QCOMPARE(dialogs.shown[0].caption, QStringLiteral("Setup"));
+        QCOMPARE(dialogs.shown[0].kind, MsgKind::Error);
+        QVERIFY(QFileInfo(asFolder).isDir());
+        // A folder that does not exist.
+        const QString nowhere = folder.filePath(QStringLiteral("missing/settings.txt"));
+        dialogs.saveAnswer = nowhere;
+        ClickButton(Confirm()->BtnSave);
+        QCOMPARE(dialogs.shown.size(), 2);
+        QCOMPARE(dialogs.shown[1].text, text + QDir::toNativeSeparators(nowhere));
+        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("missing"))));
+        // An old file, and a write that fails half-way (the file size limit of the process):
+        // the old content stays, no half-written file or temporary is left behind.
+        const QString path = folder.filePath(QStringLiteral("old.txt"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old content\r\n");
+        old.close();
+        struct rlimit saved { };
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 40;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        dialogs.saveAnswer = path;
+        ClickButton(Confirm()->BtnSave);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        QCOMPARE(dialogs.shown.size(), 3);
+        QCOMPARE(dialogs.shown[2].text, text + QDir::toNativeSeparators(path));
+        QCOMPARE(ReadFile(path), QByteArray("old content\r\n"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"old.txt"}));
+        QCOMPARE(Inner(), QStringLiteral("FrameWlProfConfirm1"));
+    }
+
+    // ---- Print
+
+    void printToPdf_data()
+    {
+        QTest::addColumn<int>("security");
+        QTest::addColumn<QStringList>("lines");
+        const QStringList lan
+            = {"Network Settings",     "IP Address: 192.168.0.10", "Subnet: 255.255.255.0",
+               "Gateway: 192.168.0.1", "Wireless Settings",        "SSID office"};
+        QTest::newRow("none") << int(SecNone) << lan + QStringList {"Security Mode: None"};
+        QTest::newRow("wpa2") << int(SecPsk)
+                              << lan
+                + QStringList {"Security Mode: WPA-PSK", "WPA Mode: WPA2 Only", "Cipher Type: AES",
+                               "Key: correct horse battery"};
+    }
+    void printToPdf()
+    {
+        QFETCH(int, security);
+        QFETCH(QStringList, lines);
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed");
+        SetDeviceLan();
+        EnterProfile();
+        WalkToConfirm(security);
+        // Cancelled: nothing printed, nothing said.
+        ClickButton(Confirm()->BtnPrint);
+        QCOMPARE(dialogs.printed.size(), 1);
+        QVERIFY(dialogs.shown.isEmpty());
+        QTemporaryDir folder;
+        dialogs.printPdf = folder.filePath(QStringLiteral("settings.pdf"));
+        ClickButton(Confirm()->BtnPrint);
+        QCOMPARE(dialogs.printed.size(), 2);
+        // The printout's lines: the saved lines, with a gap before the wireless heading.
+        const QStringList sent = dialogs.printed.last();
+        QCOMPARE(sent.size(), lines.size() + 1);
+        QCOMPARE(sent[4], QString());
+        QCOMPARE(sent[1], QStringLiteral("\tIP Address: 192.168.0.10"));
+        QVERIFY(ReadFile(dialogs.printPdf).startsWith("%PDF"));
+        // Read the text back from the PDF: every line, in order, the indented ones further
+        // right than the headings.
+        QProcess process;
+        process.start(pdftotext,
+                      {QStringLiteral("-layout"), dialogs.printPdf, QStringLiteral("-")});
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 0);
+        QStringList read;
+        int headingIndent = -1;
+        for (const QString &raw : QString::fromUtf8(process.readAllStandardOutput()).split('\n')) {
+            if (raw.trimmed().isEmpty())
+                continue;
+            const int indent
+                = int(raw.size() - QString(raw).remove(QRegularExpression("^ +")).size());
+            const QString text = raw.simplified();
+            if (text.startsWith(QLatin1String("Network")))
+                headingIndent = indent;
+            else if (headingIndent >= 0 && !text.endsWith(QLatin1String("Settings")))
+                QVERIFY2(indent > headingIndent, qPrintable(raw));
+            read << text;
+        }
+        QCOMPARE(read, lines);
+    }
+
+    // ---- Send: only its failure path without a device (the lead tests it on the virtual LAN)
+
+    void sendFailure()
+    {
+        QCOMPARE(FormUDP, nullptr);
+        EnterProfile();
+        WalkToConfirm(SecPsk);
+        const DeviceConfig pending = GlobalVar.pendingConfig;
+        Click("BtnNext");
+        QTRY_COMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(Message(), QStringLiteral("Unable to connect to the device."));
+        DrainPosted();
+        QCOMPARE(Current(), QStringLiteral("FrameWlProfile1"));
+        QCOMPARE(Inner(), QStringLiteral("FrameWlProfConfirm1"));
+        QVERIFY(GlobalVar.pendingConfig == pending);
+        QVERIFY(!Confirm()->SetWl.Running());
+        // NonWorking lets the wizard go on after the message.
+        GlobalVar.NonWorking = true;
+        Click("BtnNext");
+        QTRY_COMPARE(Current(), QStringLiteral("FrameSuccess1"));
+        QCOMPARE(dialogs.shown.size(), 2);
+        QCOMPARE(wizard->FrameSuccess1->PrevPage, static_cast<TFrameBase *>(Profile()));
+    }
+};
+
+QTEST_MAIN(WirelessPagesTest)
+#include "wireless_pages_test.moc"

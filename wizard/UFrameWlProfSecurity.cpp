@@ -1,0 +1,52 @@
+#include "wizard/UFrameWlProfSecurity.h"
+
+#include "app/GlobalVar.h"
+#include "app/Messages.h"
+#include "app/utility_ui.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <cstring>
+
+TFrameWlProfSecurity::TFrameWlProfSecurity(QWidget *parent)
+    : TFrameWlProfPage(parent, "GBoxSecurity", QStringLiteral("Wireless Security"))
+{
+    GBoxSecurity = Box();
+    LbSecurity = CreateCaption("LbSecurity", QStringLiteral("Security Mode:"), 48);
+    CmbSecurity = CreateList("CmbSecurity", LbSecurity);
+    SetTabChain({CmbSecurity});
+}
+
+TFrameWlProfSecurity::~TFrameWlProfSecurity() = default;
+
+void TFrameWlProfSecurity::FillLists()
+{
+    CmbSecurity->clear();
+    AddComboItem(CmbSecurity, GlobalVar.SecurityNone, 0);
+    AddComboItem(CmbSecurity, GlobalVar.SecurityWEP, 1);
+    AddComboItem(CmbSecurity, GlobalVar.SecurityWPAPSK, 2);
+}
+
+bool TFrameWlProfSecurity::CanEnter(TFrameBase *from, int direction, intptr_t param)
+{
+    if (direction == DIR_FORWARD)
+        SelectComboByValue(CmbSecurity, 0);
+    return TFrameWlProfPage::CanEnter(from, direction, param);
+}
+
+void TFrameWlProfSecurity::BtnNextClick()
+{
+    WlConfig &wl = GlobalVar.pendingConfig.wl;
+    wl.securityMode = SelectedComboValue(CmbSecurity, 0);
+    if (wl.securityMode == 0) {
+        // No security: no key of an earlier choice stays behind.
+        wl.authMode = 0;
+        wl.wepKeyLen = 0;
+        wl.wepKeyIndex = 1;
+        std::memset(wl.wepKey, 0, sizeof wl.wepKey);
+        wl.wpaMode = 2;
+        wl.wpaCipher = 2;
+        std::memset(wl.wpaPsk, 0, sizeof wl.wpaPsk);
+    }
+    PostWizardCmd(WIZ_NEXT);
+}
