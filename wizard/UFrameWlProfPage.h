@@ -10,7 +10,7 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 
-// The common frame of the wireless profile's inner pages (Part 4.2): the background, a white
+// The common frame of the wireless profile's inner pages: the background, a white
 // group box at 24,16 of 553 x 257 with the page's caption, and Exit, Back and Next. Each row of
 // a page is a right-aligned caption label and the control it names; the control is read out
 // under its label's caption (replaceable from the INI like the caption).

@@ -228,7 +228,7 @@ private Q_SLOTS:
         launcher.reset();
     }
 
-    // ---- Part 4.1
+    // ---- The wireless method page
 
     // Every forward entry checks Manual; WirelessMethod changes on Next only; Back keeps the
     // choice.
@@ -262,7 +262,7 @@ private Q_SLOTS:
         QCOMPARE(page->LbSetWlInfo->text(), QStringLiteral("Wireless Configuration"));
     }
 
-    // ---- Part 4.2: the container
+    // ---- The profile container
 
     void innerPagesInOwnershipOrder()
     {
@@ -595,7 +595,7 @@ private Q_SLOTS:
         BackTo(QStringLiteral("FrameWlProfSecurity1"));
     }
 
-    // ---- Part 4.3: the WEP key rules, typed into the real edit
+    // ---- The WEP key rules, typed into the real edit
 
     void wepRules_data()
     {
@@ -755,7 +755,7 @@ private Q_SLOTS:
         QCOMPARE(page->EdtKey1->maxLength(), 26);
     }
 
-    // ---- Part 4.4: the pre-shared key rules, typed into the real edit
+    // ---- The pre-shared key rules, typed into the real edit
 
     void pskRules_data()
     {
@@ -852,7 +852,7 @@ private Q_SLOTS:
         QCOMPARE(page->EdtPassphrase->text(), QStringLiteral("a passphrase"));
     }
 
-    // ---- Part 4.5: the summary
+    // ---- The confirmation page: the summary
 
     void summary_data()
     {
