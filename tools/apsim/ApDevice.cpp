@@ -31,6 +31,17 @@ QByteArray TlvText(const Tlv &tlv)
     return QByteArray(reinterpret_cast<const char *>(tlv.value), tlv.length);
 }
 
+// A network name may be any text of up to 32 bytes in UTF-8, without control characters.
+bool IsNetworkName(const QByteArray &text)
+{
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+            return false;
+    }
+    return QString::fromUtf8(text).toUtf8() == text; // no broken sequences
+}
+
 bool IsPrintable(const QByteArray &text)
 {
     for (char c : text) {
@@ -555,7 +566,7 @@ bool CApDevice::ApplyWireless(const QByteArray &payload, QString &why)
         why = QStringLiteral("malformed wireless setting");
         return false;
     }
-    if (ssid.isEmpty() || ssid.size() > 32 || !IsPrintable(ssid)) {
+    if (ssid.isEmpty() || ssid.size() > 32 || !IsNetworkName(ssid)) {
         why = QStringLiteral("invalid network name");
         return false;
     }

@@ -10,6 +10,7 @@
 #include "app/Debug.h"
 #include "app/DeviceRules.h"
 #include "app/utility.h"
+#include "app/utility_ui.h"
 #include "controls/UListView.h"
 #include "controls/UTrifaceBtn.h"
 #include "protocol/UFormUDP.h"
@@ -18,9 +19,17 @@
 #include "wizard/UFrameDevList.h"
 #include "wizard/UFrameIPEditRect.h"
 #include "wizard/UFramePassword.h"
+#include "wizard/UFrameSetWlMethod.h"
 #include "wizard/UFrameSetupMethod.h"
 #include "wizard/UFrameTutorial2.h"
+#include "wizard/UFrameWlProfConfirm.h"
+#include "wizard/UFrameWlProfPSK.h"
+#include "wizard/UFrameWlProfSSID.h"
+#include "wizard/UFrameWlProfSecurity.h"
+#include "wizard/UFrameWlProfile.h"
 
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -57,6 +66,8 @@ class DevicePagesTest : public QObject, public WizardFixture {
     std::vector<std::unique_ptr<LanProcess>> simulators;
     std::unique_ptr<LanProcess> rulesSimulator; // one device for the whole rules table
     QStringList log;
+    QList<qint64> logTimes; // when each line of log was written
+    QElapsedTimer clock;
     WaitWindowCounter waits;
 
     // A simulator in LAN lan with its options; fails the test when it does not come up.
@@ -134,7 +145,11 @@ private Q_SLOTS:
         disc.Load("[Product]\nMsgTitle=Setup\n");
         SetPageTimeScale(0.1);
         TFormProgress::SetTimerIntervalOverride(20);
-        SetDebugObserver([this](const QByteArray &text) { log << QString::fromUtf8(text); });
+        clock.start();
+        SetDebugObserver([this](const QByteArray &text) {
+            log << QString::fromUtf8(text);
+            logTimes << clock.elapsed();
+        });
         qApp->installEventFilter(&waits);
         engine = std::make_unique<TFormUDP>();
         FormUDP = engine.get();
@@ -151,6 +166,7 @@ private Q_SLOTS:
         GlobalVar.password = QStringLiteral("vobek");
         waits.shown = 0;
         log.clear();
+        logTimes.clear();
     }
     void cleanup()
     {
@@ -610,6 +626,103 @@ private Q_SLOTS:
         QCOMPARE(waits.shown, 0);
         QVERIFY(dialogs.shown.isEmpty());
         QCOMPARE(Heard(sim, QStringLiteral("set-ip")), 0);
+    }
+
+    // ---- Confirmation page: the wireless setting
+
+    void wirelessSend_data()
+    {
+        QTest::addColumn<QStringList>("simulator");
+        QTest::addColumn<bool>("loseLogin"); // the device ends the login before Next
+        QTest::addColumn<bool>("nonWorking");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<int>("settings"); // wireless setting requests the device took
+        QTest::addColumn<int>("logins");
+        QTest::newRow("accepted") << QStringList() << false << false << true << 1 << 1;
+        QTest::newRow("refused") << QStringList {"--result-zero", "set-wireless"} << false << false
+                                 << false << 1 << 1;
+        QTest::newRow("two silences")
+            << QStringList {"--drop", "set-wireless"} << false << false << false << 2 << 2;
+        QTest::newRow("login lost before Next")
+            << QStringList {"--connect-timeout-after", "1500"} << true << false << true << 1 << 2;
+        QTest::newRow("NonWorking goes on")
+            << QStringList {"--result-zero", "set-wireless"} << false << true << false << 1 << 1;
+    }
+    void wirelessSend()
+    {
+        QFETCH(QStringList, simulator);
+        QFETCH(bool, loseLogin);
+        QFETCH(bool, nonWorking);
+        QFETCH(bool, success);
+        QFETCH(int, settings);
+        QFETCH(int, logins);
+        LanProcess *sim = Simulator(
+            0,
+            Device(MacA, QStringLiteral("AP"),
+                   QStringList {QStringLiteral("--ip-mode"), QStringLiteral("dhcp")} + simulator));
+        QVERIFY(sim);
+        LogInTo(MacA, QStringLiteral("FrameSetupMethod1"));
+        // Already on DHCP: nothing is sent, the wireless method page follows.
+        ClickButton(wizard->FrameSetupMethod1->BtnNext);
+        QTRY_COMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
+        ClickButton(wizard->FrameSetWlMethod1->BtnNext); // Manual
+        QTRY_COMPARE(Current(), QStringLiteral("FrameWlProfile1"));
+        TFrameWlProfile *profile = wizard->FrameWlProfile1;
+        QCOMPARE(profile->CurrentPage, profile->FrameWlProfSSID1);
+        const QString ssid = QStringLiteral("Büro-Netz");
+        profile->FrameWlProfSSID1->EdtSSID->setText(ssid);
+        ClickButton(profile->FrameWlProfSSID1->BtnNext);
+        QTRY_COMPARE(profile->CurrentPage, profile->FrameWlProfSecurity1);
+        QVERIFY(SelectComboByValue(profile->FrameWlProfSecurity1->CmbSecurity, 2)); // WPA-PSK
+        ClickButton(profile->FrameWlProfSecurity1->BtnNext);
+        QTRY_COMPARE(profile->CurrentPage, profile->FrameWlProfPSK1);
+        profile->FrameWlProfPSK1->EdtPassphrase->setText(QStringLiteral("correct horse"));
+        ClickButton(profile->FrameWlProfPSK1->BtnNext);
+        QTRY_COMPARE(profile->CurrentPage, profile->FrameWlProfConfirm1);
+        if (loseLogin)
+            QTRY_VERIFY_WITH_TIMEOUT(!engine->IsLoggedIn(), 15000);
+        GlobalVar.NonWorking = nonWorking;
+        // The send's long time-outs, shortened further: a silence lasts 3.6 s here.
+        SetPageTimeScale(0.04);
+        const int settle = PageTime(Timeouts::SettingSettle);
+        log.clear();
+        logTimes.clear();
+        ClickButton(profile->FrameWlProfConfirm1->BtnNext);
+        SetPageTimeScale(0.1);
+        if (success) {
+            QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.Texts().join(u'|')));
+            QTRY_COMPARE(Current(), QStringLiteral("FrameSuccess1"));
+            // Read back from the device: the name as typed, bytes and all.
+            QCOMPARE(
+                WireText(GlobalVar.currentConfig.wl.ssid, sizeof GlobalVar.currentConfig.wl.ssid),
+                ssid);
+            QCOMPARE(GlobalVar.currentConfig.wl.securityMode, 2);
+            // The key is not reported back; the device took the one the page sent.
+            QCOMPARE(WireText(GlobalVar.pendingConfig.wl.wpaPsk,
+                              sizeof GlobalVar.pendingConfig.wl.wpaPsk),
+                     QStringLiteral("correct horse"));
+            QVERIFY(QString::fromStdString(sim->err).contains(
+                QStringLiteral("set-wireless: result 1")));
+            // The device was given its time to apply the setting before it was read.
+            const qsizetype sent = log.lastIndexOf(QStringLiteral("TFormUDP::SendWlSetting()"));
+            const qsizetype read = log.lastIndexOf(QStringLiteral("TFormUDP::SendGetConfig()"));
+            QVERIFY(sent >= 0 && read > sent);
+            QVERIFY(logTimes[read] - logTimes[sent] >= settle);
+        } else {
+            QCOMPARE(dialogs.Texts(), QStringList {MessageText(QStringLiteral("ER_CONNECT"))});
+            DrainPosted();
+            QCOMPARE(Current(),
+                     nonWorking ? QStringLiteral("FrameSuccess1")
+                                : QStringLiteral("FrameWlProfile1"));
+        }
+        QTRY_COMPARE(Heard(sim, QStringLiteral("set-wireless")), settings);
+        QCOMPARE(Heard(sim, QStringLiteral("login")), logins);
+        if (settings == 2) {
+            const QStringList steps = log.filter(QStringLiteral("TFormUDP::Send"));
+            QCOMPARE(steps.mid(0, 4),
+                     QStringList({"TFormUDP::SendWlSetting()", "TFormUDP::SendLogout()",
+                                  "TFormUDP::SendLogin()", "TFormUDP::SendWlSetting()"}));
+        }
     }
 };
 
