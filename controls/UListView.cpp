@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +50,26 @@ protected:
     }
 };
 
+// Rows a few pixels taller than the text, so that it clears the grid lines; the text starts a
+// little right of the cell's left line.
+class TRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), option.fontMetrics.height() + 5));
+        return size;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text.prepend(QLatin1Char(' '));
+    }
+};
+
 } // namespace
 
 TListView::TListView(QWidget *parent) : QTreeWidget(parent)
@@ -63,6 +85,7 @@ TListView::TListView(QWidget *parent) : QTreeWidget(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAllColumnsShowFocus(true);
     setIndentation(0);
+    setItemDelegate(new TRowDelegate(this));
     // The selection keeps its highlight colour when the list loses the focus.
     QPalette pal = palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight,

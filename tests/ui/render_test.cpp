@@ -133,8 +133,6 @@ private Q_SLOTS:
         QCOMPARE(wizard.FrameLicense1->ChkAccept->font().family(), ProductFontFamily());
         Save(&wizard, "wizard-01-FrameLicense1");
         wizard.FrameLicense1->ChkAccept->setChecked(true);
-        wizard.FrameDevList1->LvDevList->AddRow({"QRX-502WB", "00:1A:2B:3C:4D:5E"});
-        wizard.FrameDevList1->LvDevList->AddRow({"QRX-502WB Office", "00:1A:2B:3C:4D:60"});
         GlobalVar.currentConfig.lan.lanIp = 0xC0A8000A;
         GlobalVar.currentConfig.lan.lanNetmask = 0xFFFFFF00;
         GlobalVar.currentConfig.lan.lanGateway = 0xC0A80001;
@@ -147,6 +145,20 @@ private Q_SLOTS:
             auto *page = wizard.findChild<TFrameBase *>(name, Qt::FindDirectChildrenOnly);
             QVERIFY(page);
             QVERIFY(wizard.ShowPage(page, DIR_FORWARD, 0));
+            if (name == "FrameDevList1") {
+                // Entered forward, the page searched (with no engine here: nothing found);
+                // two devices as a search lists them.
+                DeviceEntry office;
+                office.mac = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+                std::strcpy(office.name, "QRX-502WB");
+                DeviceEntry lab = office;
+                lab.mac[5] = 0x60;
+                std::strcpy(lab.name, "QRX-502WB B\xC3\xBCro");
+                wizard.FrameDevList1->AddDevice(office);
+                wizard.FrameDevList1->AddDevice(lab);
+                wizard.FrameDevList1->LvDevList->setCurrentItem(
+                    wizard.FrameDevList1->LvDevList->Row(1));
+            }
             QCoreApplication::processEvents();
             if (name == "FramePassword1") {
                 // The device password shows as stars.
