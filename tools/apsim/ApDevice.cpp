@@ -231,6 +231,12 @@ bool CApDevice::Dropped(uint8_t opcode, ApRequest request)
         const ApDeviceOptions::Drop &d = options.drops[i];
         if (!d.selector.Matches(opcode, request))
             continue;
+        if (dropSkipped.size() < options.drops.size())
+            dropSkipped.resize(options.drops.size(), 0);
+        if (dropSkipped[i] < d.skip) {
+            ++dropSkipped[i];
+            continue;
+        }
         if (!d.once)
             return true;
         if (!dropUsed[i]) {

@@ -57,6 +57,7 @@ struct ApDeviceOptions {
     struct Drop {
         ApSelector selector;
         bool once = false;
+        int skip = 0; // so many such requests go through before the rule starts losing them
     };
     std::vector<Drop> drops; // such requests are lost: no effect, no answer
     std::vector<std::pair<ApSelector, int>> delays; // answer after so many ms
@@ -131,4 +132,5 @@ private:
     std::map<MacAddr, uint64_t> wpsRuns; // each client's latest WPS run
     uint64_t generation = 0;
     std::vector<bool> dropUsed; // per drop rule: a "once" rule that has fired
+    std::vector<int> dropSkipped; // per drop rule: requests let through so far
 };

@@ -138,7 +138,7 @@ QString ApSimUsage()
         "        --wpa-mode wpa|wpa2|auto --cipher tkip|aes|auto --psk KEY --wps-pin N\n"
         "Misbehaviour (REQ: discover login logout getconfig setconfig set-ip set-wireless\n"
         "        wps-pbc wps-pin, or an opcode number):\n"
-        "        --refuse-login  --drop REQ[:once]  --delay REQ:MS  --result-zero REQ\n"
+        "        --refuse-login  --drop REQ[:once|:after=N]  --delay REQ:MS  --result-zero REQ\n"
         "        --twice REQ  --connect-timeout-after MS  --wps-script STATUS@MS,...\n"
         "        --flood N  --flood-on REQ  --flood-rate PER-SECOND\n");
 }
@@ -291,6 +291,15 @@ bool ParseApSimArgs(const QStringList &args, ApSimOptions &options, QString &err
              if (sel.endsWith(QStringLiteral(":once"))) {
                  d.once = true;
                  sel.chop(5);
+             }
+             // REQ:after=N: the first N such requests are answered, the later ones lost.
+             const qsizetype after = sel.indexOf(QStringLiteral(":after="));
+             if (after >= 0) {
+                 uint32_t n = 0;
+                 if (!ParseUInt(sel.mid(after + 7), 1000000, n))
+                     return false;
+                 d.skip = int(n);
+                 sel.truncate(after);
              }
              dev().drops.push_back(d);
              return ParseSelector(sel, dev().drops.back().selector);

@@ -204,8 +204,15 @@ bool CCliSession::RunSetting(intptr_t code, int timeout, QString &error)
     const QString what
         = code == REQ_IPSETTING ? QStringLiteral("IP setting") : QStringLiteral("wireless setting");
     bool retryLogin = true;
+    bool accepted = false; // the device took the setting: now only the read-back is missing
+    bool readRetry = true; // one fresh login for a read-back the device's logout cut off
     auto fail = [&](const QString &why) {
         error = Reason(QStringLiteral("ER_CONNECT"), why);
+        return false;
+    };
+    // Once the setting took effect, nobody should repeat it because the read-back failed.
+    auto failReading = [&]() {
+        error = QStringLiteral("the device accepted the setting; reading it back failed");
         return false;
     };
     // Sends the setting under the current login, or logs in first once.
@@ -218,6 +225,21 @@ bool CCliSession::RunSetting(intptr_t code, int timeout, QString &error)
                 engine->SendWlSetting(timeout);
         });
     };
+    // Reads the configuration back; the device may have ended the login meanwhile (its
+    // connection time-out), and then it answers only after a fresh login.
+    auto readBack = [&]() {
+        if (engine->IsLoggedIn()) {
+            Trace(QStringLiteral("read the configuration back"));
+            engine->SendGetConfig(Timeouts::ReadBack);
+            return true;
+        }
+        if (!readRetry)
+            return false;
+        readRetry = false;
+        Trace(QStringLiteral("the device ended the login: log in again to read back"));
+        engine->SendLogin(Timeouts::ReLogin);
+        return true;
+    };
     if (!start())
         return fail(QStringLiteral("the login was lost"));
     Message m;
@@ -226,26 +248,34 @@ bool CCliSession::RunSetting(intptr_t code, int timeout, QString &error)
             if (m.lParam == 0)
                 return fail(QStringLiteral("the device refused the %1").arg(what));
             Trace(QStringLiteral("the device accepted the %1").arg(what));
+            accepted = true;
             Pause(Settle(Timeouts::SettingSettle));
-            Trace(QStringLiteral("read the configuration back"));
-            engine->SendGetConfig(Timeouts::ReadBack);
+            if (!readBack())
+                return failReading();
         } else if (m.msg == UM_UDP_REPLY && m.wParam == REQ_LOGIN) {
             if (m.lParam == 0)
-                return fail(QStringLiteral("the device refused the login"));
-            if (!start())
-                return fail(QStringLiteral("the login was lost"));
+                return accepted ? failReading()
+                                : fail(QStringLiteral("the device refused the login"));
+            if (accepted ? !readBack() : !start())
+                return accepted ? failReading() : fail(QStringLiteral("the login was lost"));
         } else if (m.msg == UM_UDP_REPLY && m.wParam == REQ_GETCONFIG) {
             return true;
         } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == code) {
             if (!RetryAfterTimeout(retryLogin, Timeouts::ReLogin))
                 return fail(QStringLiteral("no answer to the %1").arg(what));
         } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_LOGIN) {
-            return fail(QStringLiteral("no answer to the login"));
+            return accepted ? failReading() : fail(QStringLiteral("no answer to the login"));
         } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_GETCONFIG) {
-            return fail(QStringLiteral("no answer when reading the configuration back"));
+            // Unanswered: perhaps the login ended without the device saying so.
+            if (!readRetry)
+                return failReading();
+            readRetry = false;
+            Trace(QStringLiteral("no answer to the read-back: log in again and read once more"));
+            engine->SendLogout(0);
+            engine->SendLogin(Timeouts::ReLogin);
         }
     }
-    return fail(QStringLiteral("no answer"));
+    return accepted ? failReading() : fail(QStringLiteral("no answer"));
 }
 
 bool CCliSession::SendLoggedIn(bool &retryLogin, int loginTimeout,

@@ -18,4 +18,22 @@ cli set-ip --device 00:AA:BB:CC:DD:02 --password pw2 --timeout 1000 --request-ti
 [ "$rc" -ne 0 ] || fail "a setting without answer succeeded"
 expect_one_error_line "no answer to the IP setting"
 [ "$(count 'dropped set-ip' ap2)" -eq 2 ] || fail "expected exactly two attempts"
+
+# The device ends each login 800 ms after it began: the setting is taken, the pause outlasts
+# the login, so the read-back needs a fresh login, once.
+start_ap ap3 0 --mac 00:AA:BB:CC:DD:03 --name AP-3 --password pw3 --connect-timeout-after 800
+cli set-wireless --device 00:AA:BB:CC:DD:03 --password pw3 --timeout 1000 --settle 1500 \
+  Lab none
+expect_rc 0
+expect_out "SSID:               Lab"
+[ "$(count 'set-wireless: result 1' ap3)" -eq 1 ] || fail "the setting was not sent once"
+[ "$(count 'login: result 1' ap3)" -eq 2 ] || fail "expected a fresh login for the read-back"
+
+# When even that read-back fails, the tool says the setting took effect.
+start_ap ap4 1 --mac 00:AA:BB:CC:DD:04 --name AP-4 --password pw4 --connect-timeout-after 800 \
+  --drop getconfig:after=1
+cli set-ip --device 00:AA:BB:CC:DD:04 --password pw4 --timeout 1000 --settle 1500 dhcp
+[ "$rc" -eq 1 ] || fail "exit code $rc for a read-back that failed"
+expect_one_error_line "the device accepted the setting; reading it back failed"
+[ "$(count 'set-ip: result 1' ap4)" -eq 1 ] || fail "the setting was not sent exactly once"
 echo "ok"
