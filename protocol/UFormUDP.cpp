@@ -204,6 +204,15 @@ void TFormUDP::SendDatagram(QByteArray datagram)
     }
 }
 
+// Every request: it becomes the pending one, goes out on every socket, and its wait starts.
+bool TFormUDP::Request(int code, QByteArray datagram, int timeout)
+{
+    state = code;
+    SendDatagram(std::move(datagram));
+    StartWait(timeout);
+    return true;
+}
+
 bool TFormUDP::SendDiscover(int timeout, bool reopen)
 {
     DebugPrint("TFormUDP::SendDiscover()");
@@ -222,10 +231,7 @@ bool TFormUDP::SendDiscover(int timeout, bool reopen)
     }
     deviceMac = AnyDevice;
     devicePort = Wire::DevicePort;
-    state = REQ_DISCOVER;
-    SendDatagram(BuildDiscover(clientMac));
-    StartWait(timeout);
-    return true;
+    return Request(REQ_DISCOVER, BuildDiscover(clientMac), timeout);
 }
 
 bool TFormUDP::SendLogin(int timeout)
@@ -236,64 +242,44 @@ bool TFormUDP::SendLogin(int timeout)
     // list, without a new search) must hear that device's reply.
     if (deviceMac != AnyDevice && deviceMac != GlobalVar.selectedDevice.mac)
         deviceMac = AnyDevice;
-    state = REQ_LOGIN;
-    SendDatagram(BuildLogin(clientMac, GlobalVar.selectedDevice.mac));
-    StartWait(timeout);
-    return true;
+    return Request(REQ_LOGIN, BuildLogin(clientMac, GlobalVar.selectedDevice.mac), timeout);
 }
 
 bool TFormUDP::SendLogout(int timeout)
 {
     DebugPrint("TFormUDP::SendLogout()");
-    state = REQ_LOGOUT;
-    SendDatagram(BuildLogout(clientMac));
-    StartWait(timeout);
-    return true;
+    return Request(REQ_LOGOUT, BuildLogout(clientMac), timeout);
 }
 
 bool TFormUDP::SendGetConfig(int timeout)
 {
     DebugPrint("TFormUDP::SendGetConfig()");
-    state = REQ_GETCONFIG;
-    SendDatagram(BuildGetConfig(clientMac));
-    StartWait(timeout);
-    return true;
+    return Request(REQ_GETCONFIG, BuildGetConfig(clientMac), timeout);
 }
 
 bool TFormUDP::SendIPSetting(int timeout)
 {
     DebugPrint("TFormUDP::SendIPSetting()");
-    state = REQ_IPSETTING;
-    SendDatagram(BuildIPSetting(clientMac, GlobalVar.pendingConfig.lan));
-    StartWait(timeout);
-    return true;
+    return Request(REQ_IPSETTING, BuildIPSetting(clientMac, GlobalVar.pendingConfig.lan), timeout);
 }
 
 bool TFormUDP::SendWlSetting(int timeout)
 {
     DebugPrint("TFormUDP::SendWlSetting()");
-    state = REQ_WLSETTING;
-    SendDatagram(BuildWlSetting(clientMac, GlobalVar.pendingConfig.wl));
-    StartWait(timeout);
-    return true;
+    return Request(REQ_WLSETTING, BuildWlSetting(clientMac, GlobalVar.pendingConfig.wl), timeout);
 }
 
 bool TFormUDP::SendWPSPBC(int timeout)
 {
     DebugPrint("TFormUDP::SendWPSPBC()");
-    state = REQ_WPSPBC;
-    SendDatagram(BuildWPSPBC(clientMac));
-    StartWait(timeout);
-    return true;
+    return Request(REQ_WPSPBC, BuildWPSPBC(clientMac), timeout);
 }
 
 bool TFormUDP::SendWPSPIN(int timeout)
 {
     DebugPrint("TFormUDP::SendWPSPIN()");
-    state = REQ_WPSPIN;
-    SendDatagram(BuildWPSPIN(clientMac, GlobalVar.pendingConfig.wl.enrolleePin));
-    StartWait(timeout);
-    return true;
+    return Request(REQ_WPSPIN, BuildWPSPIN(clientMac, GlobalVar.pendingConfig.wl.enrolleePin),
+                   timeout);
 }
 
 void TFormUDP::GetDeviceList(std::vector<DeviceEntry> &list) const

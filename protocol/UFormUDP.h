@@ -94,6 +94,7 @@ protected:
 private:
     void TimerWaitTimer();
     void StartWait(int timeout);
+    bool Request(int code, QByteArray datagram, int timeout);
     void SendDatagram(QByteArray datagram);
     void Post(uint32_t msg, intptr_t wParam, intptr_t lParam);
     void RecvDiscover(const uint8_t *data, int size, CUDPSocket *socket,
