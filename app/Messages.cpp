@@ -14,6 +14,11 @@ QEvent::Type UMEvent::eventType()
     return type;
 }
 
+const UMEvent *UMEvent::From(const QEvent *event)
+{
+    return event && event->type() == eventType() ? static_cast<const UMEvent *>(event) : nullptr;
+}
+
 void PostMessage(QObject *receiver, uint32_t msg, intptr_t wParam, intptr_t lParam)
 {
     if (receiver)

@@ -40,6 +40,8 @@ public:
     UMEvent(uint32_t msg, intptr_t wParam, intptr_t lParam);
 
     static QEvent::Type eventType();
+    // The message an event carries, or null for any other event.
+    static const UMEvent *From(const QEvent *event);
 
     uint32_t msg;
     intptr_t wParam;

@@ -71,8 +71,7 @@ void TFormUDP::Post(uint32_t msg, intptr_t wParam, intptr_t lParam)
 
 bool TFormUDP::event(QEvent *e)
 {
-    if (e->type() == UMEvent::eventType()) {
-        const auto *um = static_cast<UMEvent *>(e);
+    if (const UMEvent *um = UMEvent::From(e)) {
         if (um->msg == UM_UDP_READ) {
             if (um->wParam == 1) {
                 // Only a socket of our own list is read; anything else is a stray notice.

@@ -133,8 +133,7 @@ void TFormAutorun::FormCreate()
 
 bool TFormAutorun::event(QEvent *event)
 {
-    if (event->type() == UMEvent::eventType()) {
-        const auto *message = static_cast<const UMEvent *>(event);
+    if (const UMEvent *message = UMEvent::From(event)) {
         switch (message->msg) {
         case UM_WIZARD_CMD:
         case UM_UDP_REPLY:

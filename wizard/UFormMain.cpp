@@ -279,8 +279,7 @@ void TFormMain::ConfirmExit()
 
 bool TFormMain::event(QEvent *event)
 {
-    if (event->type() == UMEvent::eventType()) {
-        const auto *message = static_cast<const UMEvent *>(event);
+    if (const UMEvent *message = UMEvent::From(event)) {
         switch (message->msg) {
         case UM_WIZARD_CMD:
             switch (message->wParam) {

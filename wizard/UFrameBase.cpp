@@ -70,8 +70,7 @@ void TFrameBase::BtnNextClick()
 
 bool TFrameBase::event(QEvent *event)
 {
-    if (event->type() == UMEvent::eventType()) {
-        const auto *message = static_cast<const UMEvent *>(event);
+    if (const UMEvent *message = UMEvent::From(event)) {
         switch (message->msg) {
         case UM_UDP_REPLY:
         case UM_UDP_TIMEOUT:

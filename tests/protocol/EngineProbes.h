@@ -35,9 +35,9 @@ class Recorder : public QObject {
 public:
     bool event(QEvent *e) override
     {
-        if (e->type() != UMEvent::eventType())
+        const UMEvent *um = UMEvent::From(e);
+        if (!um)
             return QObject::event(e);
-        const auto *um = static_cast<UMEvent *>(e);
         messages.push_back({um->msg, um->wParam, um->lParam});
         return true;
     }

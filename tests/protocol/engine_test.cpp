@@ -721,9 +721,10 @@ class BatchReader : public QObject {
 public:
     bool event(QEvent *e) override
     {
-        if (e->type() != UMEvent::eventType())
+        const UMEvent *um = UMEvent::From(e);
+        if (!um)
             return QObject::event(e);
-        auto *socket = reinterpret_cast<CUDPSocket *>(static_cast<UMEvent *>(e)->lParam);
+        auto *socket = reinterpret_cast<CUDPSocket *>(um->lParam);
         char buffer[64];
         uint16_t port = 0;
         QString address;

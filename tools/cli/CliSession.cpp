@@ -60,9 +60,9 @@ int CCliSession::Settle(int pageMs) const
 
 bool CCliSession::event(QEvent *e)
 {
-    if (e->type() != UMEvent::eventType())
+    const UMEvent *um = UMEvent::From(e);
+    if (!um)
         return QObject::event(e);
-    const auto *um = static_cast<UMEvent *>(e);
     queue.push_back({um->msg, um->wParam, um->lParam});
     if (loop)
         loop->quit();
@@ -72,8 +72,8 @@ bool CCliSession::event(QEvent *e)
 bool CCliSession::eventFilter(QObject *watched, QEvent *e)
 {
     // Counts what each socket hears, for the per-adapter report; the engine reads it as usual.
-    if (watched == engine.get() && e->type() == UMEvent::eventType()) {
-        const auto *um = static_cast<UMEvent *>(e);
+    const UMEvent *um = UMEvent::From(e);
+    if (watched == engine.get() && um) {
         if (um->msg == UM_UDP_READ && um->wParam == 1)
             ++readsPerSocket[reinterpret_cast<const CUDPSocket *>(um->lParam)];
     }
