@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 double pageTimeScale = 1.0;
@@ -193,6 +194,18 @@ QString CheckPskKey(const QString &key)
     if (bytes >= 8 && bytes <= 63)
         return {};
     return QStringLiteral("ER_PSKKey");
+}
+
+void ClearWirelessSecurity(WlConfig &wl)
+{
+    wl.securityMode = 0;
+    wl.authMode = 0;
+    wl.wepKeyLen = 0;
+    wl.wepKeyIndex = 1;
+    std::memset(wl.wepKey, 0, sizeof wl.wepKey);
+    wl.wpaMode = 2;
+    wl.wpaCipher = 2;
+    std::memset(wl.wpaPsk, 0, sizeof wl.wpaPsk);
 }
 
 QString WpsStatusText(uint32_t s)

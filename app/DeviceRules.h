@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/DeviceRecords.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -86,6 +88,10 @@ int WepLengthOfKey(const QString &key);
 // "ER_PSKKeyHex", "ER_PSKKey" or empty.
 constexpr int PskMaxChars = 64;
 QString CheckPskKey(const QString &key);
+
+// "None" chosen as security: no key of an earlier choice stays behind (open authentication,
+// 64-bit key 1, WPA or WPA2 with TKIP and AES, both keys empty).
+void ClearWirelessSecurity(WlConfig &wl);
 
 // ---- WPS status events.
 constexpr intptr_t WpsStatusEvent = 150; // the event type the engine posts with each status

@@ -1,12 +1,12 @@
 #include "wizard/UFrameWlProfSecurity.h"
 
+#include "app/DeviceRules.h"
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
 #include "app/utility_ui.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <cstring>
 
 TFrameWlProfSecurity::TFrameWlProfSecurity(QWidget *parent)
     : TFrameWlProfPage(parent, "GBoxSecurity", QStringLiteral("Wireless Security"))
@@ -38,15 +38,7 @@ void TFrameWlProfSecurity::BtnNextClick()
 {
     WlConfig &wl = GlobalVar.pendingConfig.wl;
     wl.securityMode = SelectedComboValue(CmbSecurity, 0);
-    if (wl.securityMode == 0) {
-        // No security: no key of an earlier choice stays behind.
-        wl.authMode = 0;
-        wl.wepKeyLen = 0;
-        wl.wepKeyIndex = 1;
-        std::memset(wl.wepKey, 0, sizeof wl.wepKey);
-        wl.wpaMode = 2;
-        wl.wpaCipher = 2;
-        std::memset(wl.wpaPsk, 0, sizeof wl.wpaPsk);
-    }
+    if (wl.securityMode == 0)
+        ClearWirelessSecurity(wl);
     PostWizardCmd(WIZ_NEXT);
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 // The input rules that the wizard's pages and the command-line tool share.
 
 namespace {
@@ -235,6 +237,31 @@ TEST(DeviceRules, WpsStatus)
     EXPECT_FALSE(WpsIdleMeansDone(true, 1000, 1000 + 101000));
     EXPECT_TRUE(WpsIdleMeansDone(true, 0xFFFFF000u, 0x00001000u)); // across the wrap
     EXPECT_FALSE(WpsIdleMeansDone(false, 0, 5)); // no start in this attempt
+}
+
+} // namespace
+
+namespace {
+
+TEST(DeviceRules, NoneLeavesNoKeyBehind)
+{
+    WlConfig wl;
+    std::strcpy(wl.ssid, "Office");
+    wl.securityMode = 2;
+    wl.authMode = 1;
+    wl.wepKeyLen = 1;
+    wl.wepKeyIndex = 3;
+    std::strcpy(wl.wepKey, "abcdefghijklm");
+    wl.wpaMode = 1;
+    wl.wpaCipher = 1;
+    std::strcpy(wl.wpaPsk, "correct horse");
+    wl.wpsPin = 12345670;
+    ClearWirelessSecurity(wl);
+    WlConfig expected;
+    std::strcpy(expected.ssid, "Office"); // the name and the PIN are not security
+    expected.authMode = 0;
+    expected.wpsPin = 12345670;
+    EXPECT_TRUE(wl == expected);
 }
 
 } // namespace

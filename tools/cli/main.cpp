@@ -431,14 +431,7 @@ int RunDeviceCommand(const Args &args, const Plan &plan, CCliSession &session)
         wl.extChannel = 0;
         wl.securityMode = plan.security;
         if (plan.security == 0) {
-            // As the security page leaves it for "None": no key of either kind.
-            wl.authMode = 0;
-            wl.wepKeyLen = 0;
-            wl.wepKeyIndex = 1;
-            std::memset(wl.wepKey, 0, sizeof wl.wepKey);
-            wl.wpaMode = 2;
-            wl.wpaCipher = 2;
-            std::memset(wl.wpaPsk, 0, sizeof wl.wpaPsk);
+            ClearWirelessSecurity(wl);
         } else if (plan.security == 1) {
             wl.wepKeyLen = plan.wepKeyLen;
             wl.authMode = plan.auth;
