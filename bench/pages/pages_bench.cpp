@@ -1,6 +1,6 @@
-// bench_pages search|dhcp [--runs N] [--devices N] [--disc DIR]: times the device pages of
-// the real wizard against access points on the LAN (qrx-apsim), offscreen. Run it inside
-// scripts/vlan (bench/pages/run.sh does, and starts the simulators).
+// bench_pages search|dhcp|wlsend|wps [--runs N] [--devices N] [--disc DIR]: times the device
+// and wireless pages of the real wizard against access points on the LAN (qrx-apsim),
+// offscreen. Run it inside scripts/vlan (bench/pages/run.sh does, and starts the simulators).
 //
 //   search  N devices answer (--devices, default 1). Each run clicks Refresh on the device
 //           search page and measures the time until the list is filled, against the engine's
@@ -11,6 +11,19 @@
 //           method page shows, against the 3000 ms the device is given to apply the switch
 //           (the wait window adds its first 200 ms tick before it sends). The device must then
 //           read back as DHCP.
+//   wlsend  1 device answers. One search and login; each run comes from the wireless method
+//           page with Manual Setup through the profile pages (a new SSID, WPA-PSK, WPA2, a
+//           passphrase) to the confirmation page; the timed part is its Next, from the click
+//           until the success page shows, against the 3000 ms the device is given to apply the
+//           setting before it is read back. The device must then read back the new SSID.
+//   wps     1 device answers and reports "Configured" as soon as it has accepted the request
+//           (the simulator's --wps-script 34@0). One search and login; each run comes from the
+//           wireless method page with WPS; the timed part is Next with the push button method,
+//           from the click until the success page shows, against the 10000 ms pause after
+//           "Configured" before the configuration is read back.
+//
+// Every timed run also gives the figure from the moment the request left (the wait window's
+// first tick starts the work, 200 ms after the click).
 //
 // Prints one line per run and a summary line "RESULT name runs min median max reference".
 // Exit code 0 when every run worked, 1 otherwise (a run that failed has no figure).
@@ -30,12 +43,21 @@
 #include "wizard/UFramePassword.h"
 #include "wizard/UFrameSetWlMethod.h"
 #include "wizard/UFrameSetupMethod.h"
+#include "wizard/UFrameSuccess.h"
+#include "wizard/UFrameWPSMethod.h"
+#include "wizard/UFrameWlProfConfirm.h"
+#include "wizard/UFrameWlProfPSK.h"
+#include "wizard/UFrameWlProfSSID.h"
+#include "wizard/UFrameWlProfSecurity.h"
+#include "wizard/UFrameWlProfile.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -224,6 +246,8 @@ bool RunSearch(Harness &h, int devices, int run, Figures &figures)
 // the work, 200 ms after the click).
 const QElapsedTimer *requestClock = nullptr;
 qint64 requestAt = -1;
+// The log line that marks the request of the run being timed.
+QByteArray requestLine = "TFormUDP::SendIPSetting()";
 
 bool RunDhcp(Harness &h, int devices, QStringList &used, int run, Figures &figures,
              Figures &fromRequestFigures, ShowWatch &wireless)
@@ -298,17 +322,144 @@ bool RunDhcp(Harness &h, int devices, QStringList &used, int run, Figures &figur
     return true;
 }
 
+// One search, Configure and Login on the only device: the setup method page.
+bool LogIn(Harness &h)
+{
+    TFormMain &w = *h.wizard;
+    TFrameDevList *list = w.FrameDevList1;
+    Click(list->BtnRefresh);
+    if (!RunUntil([&] { return !list->Searching(); }, Timeouts::SearchFallback + 5000)
+        || list->LvDevList->RowCount() != 1) {
+        std::fprintf(stderr, "the search listed %d devices, not 1\n", list->LvDevList->RowCount());
+        return false;
+    }
+    list->LvDevList->setCurrentItem(list->LvDevList->Row(0));
+    Click(list->BtnCfg);
+    if (!RunUntil([&] { return h.On(w.FramePassword1); }, 5000))
+        return false;
+    Click(w.FramePassword1->BtnLogin);
+    if (!RunUntil([&] { return h.On(w.FrameSetupMethod1); }, 10000)) {
+        std::fprintf(stderr, "the login did not lead to the setup method page\n");
+        return false;
+    }
+    return true;
+}
+
+// The wireless method page as the wizard shows it after the setup method page: the pending
+// settings start from the device's; then the chosen method and Next.
+bool ToWirelessPage(Harness &h, bool manual, TFrameBase *expected)
+{
+    TFormMain &w = *h.wizard;
+    GlobalVar.pendingConfig = GlobalVar.currentConfig;
+    GlobalVar.SetupChoice = 1;
+    if (!w.ShowPage(w.FrameSetWlMethod1, DIR_FORWARD, 0))
+        return false;
+    Click(manual ? w.FrameSetWlMethod1->RBtnManual : w.FrameSetWlMethod1->RBtnWPS);
+    Click(w.FrameSetWlMethod1->BtnNext);
+    return RunUntil([&] { return h.On(expected); }, 5000);
+}
+
+// The timed Next: from the click to the shown success page, and from the request that left.
+bool TimeToSuccess(Harness &h, QAbstractButton *next, ShowWatch &success, int run, const char *what,
+                   int reference, Figures &figures, Figures &fromRequestFigures)
+{
+    QElapsedTimer clock;
+    success.Arm(&clock);
+    requestAt = -1;
+    requestClock = &clock;
+    clock.start();
+    Click(next); // returns once the wait window has closed
+    const bool shown = RunUntil([&] { return success.shown; }, 60000);
+    requestClock = nullptr;
+    if (!shown || !h.On(h.wizard->FrameSuccess1) || requestAt < 0 || !h.dialogs.shown.isEmpty()) {
+        std::fprintf(stderr, "run %d: no success page after %s%s\n", run, what,
+                     h.dialogs.shown.isEmpty()
+                         ? ""
+                         : qPrintable(QStringLiteral(" (message: ") + h.dialogs.shown.join(u'|')
+                                      + QLatin1Char(')')));
+        return false;
+    }
+    const double ms = success.elapsedAtShow / 1e6;
+    const double fromRequest = (success.elapsedAtShow - requestAt) / 1e6;
+    std::printf("run %d: success page %.1f ms after the click on %s, %.1f ms after the request "
+                "left (the pause is %d ms)\n",
+                run, ms, what, fromRequest, reference);
+    figures.ms.push_back(ms);
+    fromRequestFigures.ms.push_back(fromRequest);
+    return true;
+}
+
+// Manual Setup through the profile pages, then the timed Send on the confirmation page.
+bool RunWlSend(Harness &h, int run, Figures &figures, Figures &fromRequestFigures,
+               ShowWatch &success)
+{
+    TFormMain &w = *h.wizard;
+    TFrameWlProfile *profile = w.FrameWlProfile1;
+    h.dialogs.shown.clear();
+    if (!ToWirelessPage(h, true, profile)) {
+        std::fprintf(stderr, "run %d: Manual Setup did not lead to the profile pages\n", run);
+        return false;
+    }
+    const QString ssid = QStringLiteral("Bench-%1").arg(run);
+    auto step = [&](QAbstractButton *next, TFrameBase *expected) {
+        Click(next);
+        return RunUntil([&] { return profile->CurrentPage == expected; }, 5000);
+    };
+    TFrameWlProfSSID *ssidPage = profile->FrameWlProfSSID1;
+    TFrameWlProfSecurity *security = profile->FrameWlProfSecurity1;
+    TFrameWlProfPSK *psk = profile->FrameWlProfPSK1;
+    TFrameWlProfConfirm *confirm = profile->FrameWlProfConfirm1;
+    ssidPage->EdtSSID->setText(ssid);
+    if (!step(ssidPage->BtnNext, security))
+        return false;
+    security->CmbSecurity->setCurrentIndex(security->CmbSecurity->findData(2));
+    if (!step(security->BtnNext, psk))
+        return false;
+    psk->CmbWPAMode->setCurrentIndex(psk->CmbWPAMode->findData(1));
+    psk->CmbWPAModeSelect();
+    psk->EdtPassphrase->setText(QStringLiteral("bench passphrase %1").arg(run));
+    if (!step(psk->BtnNext, confirm) || !h.dialogs.shown.isEmpty()) {
+        std::fprintf(stderr, "run %d: the profile pages did not reach the confirmation\n", run);
+        return false;
+    }
+    if (!TimeToSuccess(h, confirm->BtnNext, success, run, "Send", Timeouts::SettingSettle, figures,
+                       fromRequestFigures))
+        return false;
+    const WlConfig &wl = GlobalVar.currentConfig.wl;
+    if (QString::fromUtf8(wl.ssid) != ssid || wl.securityMode != 2 || wl.wpaMode != 1) {
+        std::fprintf(stderr, "run %d: the device does not read back the new settings\n", run);
+        return false;
+    }
+    return true;
+}
+
+// WPS with the push button method; the device reports "Configured" at once.
+bool RunWps(Harness &h, int run, Figures &figures, Figures &fromRequestFigures, ShowWatch &success)
+{
+    TFormMain &w = *h.wizard;
+    h.dialogs.shown.clear();
+    if (!ToWirelessPage(h, false, w.FrameWPSMethod1)) {
+        std::fprintf(stderr, "run %d: WPS did not lead to the WPS page\n", run);
+        return false;
+    }
+    Click(w.FrameWPSMethod1->RBtnPBC);
+    return TimeToSuccess(h, w.FrameWPSMethod1->BtnNext, success, run, "WPS Next",
+                         Timeouts::WpsConfiguredPause, figures, fromRequestFigures);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc < 2 || (std::strcmp(argv[1], "search") != 0 && std::strcmp(argv[1], "dhcp") != 0)) {
+    const std::string mode = argc >= 2 ? argv[1] : "";
+    if (mode != "search" && mode != "dhcp" && mode != "wlsend" && mode != "wps") {
         std::fprintf(stderr,
-                     "usage: bench_pages search|dhcp [--runs N] [--devices N] [--disc DIR]\n");
+                     "usage: bench_pages search|dhcp|wlsend|wps [--runs N] [--devices N] "
+                     "[--disc DIR]\n");
         return 2;
     }
-    const bool search = std::strcmp(argv[1], "search") == 0;
+    const bool search = mode == "search";
     int runs = 5;
     int devices = 1;
     QString disc = QStringLiteral("disc");
@@ -325,7 +476,7 @@ int main(int argc, char *argv[])
     SetDebugObserver([](const QByteArray &text) {
         std::deque<std::string> &lines = Trace();
         lines.push_back(text.toStdString());
-        if (requestClock && requestAt < 0 && text == "TFormUDP::SendIPSetting()")
+        if (requestClock && requestAt < 0 && text == requestLine)
             requestAt = requestClock->nsecsElapsed();
         if (lines.size() > 200)
             lines.pop_front();
@@ -341,6 +492,20 @@ int main(int argc, char *argv[])
             char name[64];
             std::snprintf(name, sizeof name, "search-%d", devices);
             figures.Print(name, Timeouts::Discover);
+        }
+    } else if (ok && (mode == "wlsend" || mode == "wps")) {
+        const bool send = mode == "wlsend";
+        requestLine = send ? "TFormUDP::SendWlSetting()" : "TFormUDP::SendWPSPBC()";
+        ShowWatch success(h.wizard->FrameSuccess1);
+        Figures fromRequest;
+        ok = LogIn(h);
+        for (int run = 1; ok && run <= runs; ++run)
+            ok = send ? RunWlSend(h, run, figures, fromRequest, success)
+                      : RunWps(h, run, figures, fromRequest, success);
+        if (ok) {
+            const int reference = send ? Timeouts::SettingSettle : Timeouts::WpsConfiguredPause;
+            figures.Print(send ? "wlsend-click" : "wps-click", reference);
+            fromRequest.Print(send ? "wlsend-request" : "wps-request", reference);
         }
     } else if (ok) {
         // One search finds the static devices; each run switches the next one.

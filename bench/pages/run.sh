@@ -3,6 +3,12 @@
 #   Refresh to the filled list with 1 device answering   target <= 1.05 x the 4000 ms wait
 #   the same with 1,000 devices answering                 target: all listed, <= 100 ms after it
 #   the DHCP switch, Next to the wireless method page     target <= 1.05 x the 3000 ms settle
+#   the manual Send, Next on the confirmation page to
+#     the success page                                    target <= 1.05 x the 3000 ms settle
+#   WPS with "Configured" at once, Next on the WPS page
+#     to the success page                                 target <= 1.05 x the 10000 ms pause
+# The timed Next of the last three is also given from the moment its request left (the wait
+# window's first tick starts the work, 200 ms after the click).
 # Prints each run and a table of min / median / max with the ratio against each target.
 #   bench/pages/run.sh [BUILD_DIR] [RUNS]      (defaults: build, 7)
 set -euo pipefail
@@ -41,14 +47,15 @@ rm -f "$work"/disc/*.Log
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime
 
-# Starts one simulator process for COUNT static devices (MAC 00:AA:BB:00:hh:ll, password vobek)
-# and waits until its sockets are bound.
+# Starts one simulator process for COUNT static devices (MAC 00:AA:BB:00:hh:ll, password vobek),
+# each with the device options in ap_extra, and waits until its sockets are bound.
+ap_extra=()
 start_ap() { # COUNT
   local args=() i
   for ((i = 1; i <= $1; i++)); do
     args+=(--mac "$(printf '00:AA:BB:00:%02X:%02X' $((i / 256)) $((i % 256)))"
       --name "$(printf 'QRX-502WB-%04d' "$i")" --password vobek --ip-mode static
-      --ip 192.168.1.254 --netmask 255.255.255.0 --gateway 192.168.1.1)
+      --ip 192.168.1.254 --netmask 255.255.255.0 --gateway 192.168.1.1 ${ap_extra[@]+"${ap_extra[@]}"})
   done
   # Files of its own: an earlier simulator's "ready" must not count for this one.
   started=$((started + 1))
@@ -77,6 +84,11 @@ phase() { # COUNT MODE ARGS...
 phase 1 search --runs "$runs" --devices 1
 phase 1000 search --runs "$runs" --devices 1000
 phase "$runs" dhcp --runs "$runs" --devices "$runs"
+phase 1 wlsend --runs "$runs"
+# The device reports "Configured" as soon as it has accepted the request.
+ap_extra=(--wps-script 34@0)
+phase 1 wps --runs "$runs"
+ap_extra=()
 
 echo
 printf '%-34s %5s %9s %9s %9s  %-24s %s\n' measurement runs "min ms" "median" "max ms" target "against the target (median / max)"
@@ -101,6 +113,26 @@ while read -r _ name n min median max reference; do
     what="DHCP Next -> wireless page"
     target="<= 1.05 x $reference ms"
     ratio=$(awk -v d="$median" -v m="$max" -v r="$reference" 'BEGIN {printf "%.3f / %.3f x the settle (limit 1.05)", d / r, m / r}')
+    ;;
+  wlsend-click)
+    what="Send: Next -> success page"
+    target="<= 1.05 x $reference ms"
+    ratio=$(awk -v d="$median" -v m="$max" -v r="$reference" 'BEGIN {printf "%.3f / %.3f x the settle (limit 1.05)", d / r, m / r}')
+    ;;
+  wlsend-request)
+    what="Send: request sent -> success page"
+    target="<= 1.05 x $reference ms"
+    ratio=$(awk -v d="$median" -v m="$max" -v r="$reference" 'BEGIN {printf "%.3f / %.3f x the settle (limit 1.05)", d / r, m / r}')
+    ;;
+  wps-click)
+    what="WPS: Next -> success page"
+    target="<= 1.05 x $reference ms"
+    ratio=$(awk -v d="$median" -v m="$max" -v r="$reference" 'BEGIN {printf "%.3f / %.3f x the pause (limit 1.05)", d / r, m / r}')
+    ;;
+  wps-request)
+    what="WPS: request sent -> success page"
+    target="<= 1.05 x $reference ms"
+    ratio=$(awk -v d="$median" -v m="$max" -v r="$reference" 'BEGIN {printf "%.3f / %.3f x the pause (limit 1.05)", d / r, m / r}')
     ;;
   *) continue ;;
   esac

@@ -1,0 +1,580 @@
+#!/usr/bin/env bash
+# wireless_path.sh manual|wps: the whole wizard, from the launcher to the success page, with
+# the built program from a copy of the disc folder, on a virtual X server and a virtual LAN
+# with two simulated access points (one per adapter, the second answering by broadcast),
+# driven from outside with keys and clicks as a person would: launcher, licence, the two
+# cabling pictures, the device search, the login and the dynamic option ("Configure") on the
+# setup method page. Then
+#   manual: on the first device, the manual set-up: a new network name with a character
+#           outside ASCII (the text travels as UTF-8), WPA-PSK, "WPA2 Only" (the cipher follows:
+#           AES) and a passphrase; the confirmation page's summary as a screen reader reads
+#           it; Save through the file dialog (the file must hold the summary's lines, CR LF);
+#           Next sends, waits for the device to settle, reads back and shows the success page.
+#   wps:    on the second device, WPS by PIN: a PIN whose checksum fails is refused, a valid
+#           one is sent; the device reports its run ("Configured" soon after the start) and,
+#           after the page's own pause, the configuration is read back and the success page
+#           follows.
+# Exit and Yes on the success page end the program. What arrived is proven from the device's
+# side: qrx-cli reads the device back (manual), the simulator's log shows the request it
+# accepted, and the request's TLVs as the wizard logged them before enciphering carry the
+# typed values byte for byte. The other device is untouched.
+# Pages are followed in the wizard's log; what the screen shows is read over AT-SPI (a D-Bus
+# session of the test's own, a11y_texts.py). Skips (77) without Xvfb, xdotool,
+# dbus-run-session, at-spi2-core or python3-dbus.
+#   QRX_DISC  the disc folder (build/disc)   QRX_ROOT  the source tree
+#   QRX_APSIM qrx-apsim                      QRX_CLI   qrx-cli
+#   QRX_E2E_SSID  the network name typed on the manual path (default "Büro-Netz")
+set -euo pipefail
+: "${QRX_DISC:?}" "${QRX_ROOT:?}" "${QRX_APSIM:?}" "${QRX_CLI:?}"
+path=${1:-}
+case "$path" in
+manual | wps) ;;
+*)
+  echo "usage: wireless_path.sh manual|wps" >&2
+  exit 2
+  ;;
+esac
+for tool in Xvfb xdotool dbus-run-session; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+a11y_bus=/usr/libexec/at-spi-bus-launcher
+[ -x "$a11y_bus" ] || { echo "SKIP: at-spi2-core is not installed"; exit 77; }
+/usr/bin/python3 -c 'import dbus' 2>/dev/null || { echo "SKIP: python3-dbus is not installed"; exit 77; }
+here=$(cd "$(dirname "$0")" && pwd)
+# Every socket of the wizard, the simulators and the tool lives on a private virtual LAN.
+if [ -z "${QRX_LAN1_PID:-}" ]; then
+  exec "$QRX_ROOT/scripts/vlan" --lans 2 -- bash "$here/${0##*/}" "$@"
+fi
+# A D-Bus session of our own, whose accessibility bus keeps its socket in our own runtime
+# folder (the wizard's single-instance lock lives there too).
+if [ -z "${QRX_E2E_SESSION:-}" ]; then
+  runtime=$(mktemp -d)
+  chmod 700 "$runtime"
+  rc=0
+  XDG_RUNTIME_DIR=$runtime QRX_E2E_SESSION=1 dbus-run-session -- bash "$here/${0##*/}" "$@" || rc=$?
+  rm -rf "$runtime"
+  exit "$rc"
+fi
+others=$(ip -o link show | awk -F': ' '{print $2}' | grep -Ev '^(lo|qrx[0-9]+(@.*)?)$' || true)
+if [ -n "$others" ]; then
+  echo "FAIL: unexpected interfaces on the wizard's side: $others" >&2
+  exit 1
+fi
+# Typed text must reach the program as UTF-8, whatever locale ctest was started in.
+export LC_ALL=C.UTF-8
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+ap_pids=()
+cleanup() {
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+  local p
+  for p in "${ap_pids[@]}"; do
+    kill "$p" 2>/dev/null || true
+  done
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($path): $*" >&2
+  echo "--- wizard log (last lines):" >&2
+  tail -n 120 "$work"/disc/qrx-setup*.Log >&2 2>/dev/null || true
+  local f
+  for f in "$work"/ap*.log; do
+    [ -e "$f" ] || continue
+    echo "--- simulator ${f##*/}:" >&2
+    tail -n 40 "$f" >&2
+  done
+  exit 1
+}
+
+# Waits until a command succeeds, for at most $1 seconds.
+wait_for() {
+  local limit=$1
+  shift
+  local deadline=$((SECONDS + limit))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# ---- The access points: "Office" on LAN 0 (unicast answers), "Lab" on LAN 1 (broadcast).
+# Lab runs WPS quickly: started, one step, "Configured".
+office_mac=00:AA:BB:CC:DD:01
+lab_mac=00:AA:BB:CC:DD:02
+password=vobek
+start_ap() { # LAN ARGS...
+  local lan=$1
+  shift
+  "$QRX_ROOT/scripts/vlan-run" "$lan" "$QRX_APSIM" --verbose "$@" \
+    >"$work/ap$lan.out" 2>"$work/ap$lan.log" &
+  ap_pids+=("$!")
+  local pid=$!
+  ap_ready() { grep -q '^ready' "$work/ap$lan.out" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null; }
+  wait_for 20 ap_ready || fail "the simulator on LAN $lan did not get ready"
+  grep -q '^ready' "$work/ap$lan.out" || fail "the simulator on LAN $lan ended: $(cat "$work/ap$lan.log")"
+}
+start_ap 0 --mac "$office_mac" --name QRX-502WB-Office --password "$password" --ssid Office \
+  --ip-mode static --ip 192.168.1.254 --netmask 255.255.255.0 --gateway 192.168.1.1
+start_ap 1 --mac "$lab_mac" --name QRX-502WB-Lab --password "$password" --ssid Lab \
+  --security wpa-psk --wpa-mode auto --cipher auto --psk lab-secret-1 \
+  --ip-mode static --ip 192.168.1.254 --netmask 255.255.255.0 --gateway 192.168.1.1 \
+  --reply-broadcast --wps-script 3@0,10@100,34@200
+
+# ---- The disc, with the log switched on (the log file must exist beforehand).
+cp -r "$QRX_DISC" "$work/disc"
+rm -f "$work"/disc/qrx-setup*.Log
+: >"$work/disc/qrx-setup.Log"
+
+# ---- A display of our own: Xvfb picks a free number and tells it.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display_known() { [ -s "$work/display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
+wait_for 20 display_known || fail "Xvfb did not tell its display"
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
+unset XAUTHORITY
+wait_for 20 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb does not answer"
+
+# What a screen reader finds on the screen, one "window role, role, name" a line.
+screen_texts() { /usr/bin/python3 "$here/a11y_texts.py"; }
+screen_shows() { # WINDOW-ROLE ROLE NAME
+  local texts # read whole: grep -q ending early would break the pipe under pipefail
+  texts=$(screen_texts 2>/dev/null) || return 1
+  grep -qxF -- "$1"$'\t'"$2"$'\t'"$3" <<<"$texts"
+}
+# The text fields showing, one "label <TAB> content" a line, and whether one reads TEXT.
+field_texts() { /usr/bin/python3 "$here/a11y_fields.py"; }
+field_reads() { # LABEL TEXT
+  local texts
+  texts=$(field_texts 2>/dev/null) || return 1
+  grep -qxF -- "$1"$'\t'"$2" <<<"$texts"
+}
+has_focus() { # ROLE NAME: the object that holds the keyboard focus
+  local texts
+  texts=$(field_texts 2>/dev/null) || return 1
+  grep -qxF -- "*"$'\t'"$1"$'\t'"$2" <<<"$texts"
+}
+log_has() { grep -qa -- "$1" "$work"/disc/qrx-setup*.Log; }
+log_count() { grep -ca -- "$1" "$work"/disc/qrx-setup*.Log || true; }
+# The page the wizard shows now: the last page it entered; inside the profile container, the
+# last inner page it showed.
+current_page() {
+  grep -a 'TFormMain::ShowPage() ' "$work"/disc/qrx-setup*.Log | tail -n 1 | sed 's/.*ShowPage() //;s/\r$//'
+}
+on_page() { [ "$(current_page)" = "$1" ]; }
+expect_page() { # PAGE WHAT
+  wait_for 30 on_page "$1" || fail "$2: the wizard shows $(current_page), not $1"
+}
+current_inner() {
+  grep -a 'TFrameWlProfile::ShowInnerPage() ' "$work"/disc/qrx-setup*.Log | tail -n 1 |
+    sed 's/.*ShowInnerPage() //;s/\r$//'
+}
+on_inner() { [ "$(current_inner)" = "$1" ]; }
+expect_inner() { # PAGE WHAT
+  wait_for 30 on_inner "$1" || fail "$2: the profile pages show $(current_inner), not $1"
+}
+title='^QRX-502WB Setup Wizard$'
+visible_windows() { xdotool search --onlyvisible --name "$title" 2>/dev/null || true; }
+# Clicks at a point of a window's client area. (mousemove --sync waits for a motion, which
+# never comes when the pointer is already there.)
+click_at() { # window x y
+  # shellcheck disable=SC2034 # all of them are set by the eval of --shell output
+  local X Y WIDTH HEIGHT SCREEN WINDOW x y
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  x=$((X + $2)) y=$((Y + $3))
+  eval "$(xdotool getmouselocation --shell)"
+  if [ "$X" != "$x" ] || [ "$Y" != "$y" ]; then
+    xdotool mousemove --sync "$x" "$y"
+  fi
+  xdotool click 1
+}
+# Keys go to the window that holds the input focus; give it to the window first.
+keys_to() { # window KEY...
+  local w=$1
+  shift
+  xdotool windowfocus --sync "$w"
+  xdotool key --delay 40 "$@"
+}
+type_text() { # TEXT (into the focused control)
+  xdotool type --delay 40 -- "$1"
+}
+# A window shown over the wizard (message box or question): visible, product title, neither
+# the launcher nor the wizard, and not the 190 x 50 wait window.
+popup() {
+  # shellcheck disable=SC2034 # set by the eval of --shell output
+  local w WIDTH HEIGHT X Y SCREEN WINDOW
+  for w in $(visible_windows); do
+    [ "$w" = "$launcher" ] || [ "$w" = "$wizard" ] && continue
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" = 190 ] && [ "$HEIGHT" = 50 ] && continue
+    echo "$w"
+    return 0
+  done
+  return 1
+}
+no_popup() { ! popup >/dev/null; }
+# Waits for the message box that follows WHAT and closes it with Return (its one button, or
+# the default Yes of a question).
+answer_popup() { # WHAT TEXT
+  local box
+  wait_for 30 popup >/dev/null || fail "no message box after $1"
+  box=$(popup)
+  wait_for 20 screen_shows "alert message" label "$2" ||
+    fail "the message box after $1 does not say \"$2\": $(screen_texts 2>&1 | grep '^alert')"
+  keys_to "$box" Return
+  wait_for 20 no_popup || fail "the message box after $1 did not close"
+}
+
+# The payload of the last request the wizard logged after LINE, as "TYPE LENGTH HEX" lines,
+# one TLV a line (hex in upper case). The engine logs each datagram before enciphering it.
+request_tlvs() { # LOG-LINE
+  /usr/bin/python3 - "$1" "$work"/disc/qrx-setup*.Log <<'PY'
+import re, sys
+marker, log = sys.argv[1], sys.argv[2]
+lines = [re.sub(r'^\([^)]*\) ', '', l.rstrip('\r\n')) for l in open(log, encoding='latin-1')]
+starts = [i for i, l in enumerate(lines) if l == marker]
+if not starts:
+    sys.exit(1)
+i = starts[-1] + 1
+while i < len(lines) and not lines[i].startswith('[Tx] size='):
+    i += 1
+size = int(lines[i].split('=')[1])
+data = bytearray()
+i += 1
+while len(data) < size and i < len(lines):
+    data += bytes.fromhex(lines[i])
+    i += 1
+if len(data) != size or data[:8] != b'SWP12345':
+    sys.exit(1)
+payload = data[18:18 + int.from_bytes(data[16:18], 'big')]
+p = 0
+while p + 2 <= len(payload):
+    t, n = payload[p], payload[p + 1]
+    print(f'{t:02X} {n} {payload[p + 2:p + 2 + n].hex().upper()}')
+    p += 2 + n
+PY
+}
+hex_of() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n' | tr '[:lower:]' '[:upper:]'; }
+# The size of the last request logged after LINE.
+request_size() { # LOG-LINE
+  grep -a -A1 -- "$1" "$work"/disc/qrx-setup*.Log | tail -n 1 | sed -n 's/.*\[Tx\] size=\([0-9]*\).*/\1/p'
+}
+
+# Page geometry (window coordinates): pages sit at 0,104; their group box at 24,16.
+page_y=104
+btn_y=$((page_y + 288 + 10)) # the 85 x 21 buttons' middle
+btn_exit_x=$((24 + 42))
+btn_next_x=$((492 + 42)) # Next, Configure or Login
+group_x=24
+group_y=$((page_y + 16))
+# The profile pages' controls: captions on the left, the control at 176 in the group box.
+control_x=$((group_x + 176 + 40))
+row_y() { echo $((group_y + $1 + 10)); } # TOP: the middle of a 21-pixel row
+
+# The accessibility bus runs before the wizard starts, so that the wizard joins it.
+screen_texts >/dev/null 2>"$work/a11y.err" || fail "no accessibility bus: $(cat "$work/a11y.err")"
+
+cd "$work/disc"
+QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 ./qrx-setup &
+app_pid=$!
+
+launcher=$(timeout 30 xdotool search --sync --onlyvisible --name "$title" | head -n 1) ||
+  fail "the launcher did not appear"
+wizard=
+wait_for 10 log_has "TFormMain::ShowPage() FrameLicense1" || fail "no licence page at start"
+
+# Setup Wizard on the launcher (356,94 197x32).
+click_at "$launcher" 454 110
+wizard_shown() { local w; w=$(visible_windows); [ -n "$w" ] && [ "$w" != "$launcher" ]; }
+wait_for 20 wizard_shown || fail "the wizard did not appear"
+wizard=$(visible_windows)
+[ "$(echo "$wizard" | wc -l)" = 1 ] || fail "more than one visible window: $wizard"
+wait_for 20 log_has "TFormMain::showEvent() FrameLicense1" || fail "no licence page shown"
+
+# ---- Licence (the box ticked: ChkAccept, 24,224 inside the group), the cabling pictures.
+click_at "$wizard" $((group_x + 24 + 6)) $((group_y + 224 + 8))
+click_at "$wizard" "$btn_next_x" "$btn_y"
+expect_page FrameTutorial1 "Next on the licence page with the box ticked"
+click_at "$wizard" "$btn_next_x" "$btn_y"
+expect_page FrameTutorial21 "Next on the first cabling picture"
+click_at "$wizard" "$btn_next_x" "$btn_y"
+expect_page FrameDevList1 "Next on the second cabling picture"
+
+# ---- Device search: both devices, then the one of this path.
+wait_for 30 log_has "TFrameDevList::EndSearch() " || fail "the search did not end"
+log_has "TFrameDevList::EndSearch() 2 found" || fail "the search did not find both devices"
+list_rows() {
+  screen_texts 2>/dev/null | awk -F'\t' '$1 == "dialog" && $2 == "tree item" {print $3}' |
+    paste - - | tr '\t' ' '
+}
+two_rows() { [ "$(list_rows | wc -l)" = 2 ]; }
+wait_for 20 two_rows || fail "the list does not show two rows: $(list_rows)"
+rows=$(list_rows)
+if [ "$path" = manual ]; then
+  target_mac=$office_mac other_mac=$lab_mac other_ssid=Lab
+else
+  target_mac=$lab_mac other_mac=$office_mac other_ssid=Office
+fi
+target_row=$(grep -n " $target_mac\$" <<<"$rows" | cut -d: -f1)
+[ -n "$target_row" ] || fail "the device $target_mac is not listed: $rows"
+click_at "$wizard" $((group_x + 24 + 120)) $((group_y + 40 + 24))
+downs=()
+for ((i = 1; i < target_row; i++)); do
+  downs+=(Down)
+done
+[ "${#downs[@]}" -eq 0 ] || keys_to "$wizard" "${downs[@]}"
+click_at "$wizard" "$btn_next_x" "$btn_y"
+expect_page FramePassword1 "Configure with a device selected"
+
+# ---- Login with the default password the field holds; the dynamic option ("Configure").
+click_at "$wizard" "$btn_next_x" "$btn_y"
+expect_page FrameSetupMethod1 "Login with the default password"
+wait_for 20 screen_shows dialog "push button" Configure ||
+  fail "the setup method page does not offer Configure: $(screen_texts 2>&1)"
+click_at "$wizard" "$btn_next_x" "$btn_y"
+expect_page FrameSetWlMethod1 "Configure with the dynamic option"
+wait_for 20 screen_shows dialog "radio button" "Manual Setup" ||
+  fail "the wireless method page does not show its options: $(screen_texts 2>&1)"
+
+# Keys to the drop-down list that holds the focus: as on any closed list, Home, End and the
+# arrows pick an item and count as the user's choice.
+pick_keys() { # KEY...
+  keys_to "$wizard" "$@"
+}
+# The text a screen reader reads right after the label CAPTION on the wizard (a summary row's
+# value follows its caption), in the snapshot of the screen taken last (take_snapshot).
+snapshot=
+take_snapshot() { snapshot=$(screen_texts 2>/dev/null); }
+value_after() { # CAPTION
+  awk -F'\t' -v c="$1" '
+    $1 == "dialog" && $2 == "label" { if (take) { print $3; exit } if ($3 == c) take = 1 }' <<<"$snapshot"
+}
+summary_line() { # CAPTION: a summary row as the saved file holds it
+  printf '\t%s %s\r\n' "$1" "$(value_after "$1")"
+}
+
+if [ "$path" = manual ]; then
+  ssid=${QRX_E2E_SSID:-Büro-Netz}
+  psk='Sommer 2026: gut & sicher!'
+  # ---- Wireless method: Manual Setup is chosen on arrival.
+  click_at "$wizard" "$btn_next_x" "$btn_y"
+  expect_page FrameWlProfile1 "Next with Manual Setup"
+  expect_inner FrameWlProfSSID1 "the profile pages' first page"
+
+  # ---- SSID: the name the disc's settings give (key SSID of [Setting]), else the device's;
+  # replaced with the new one.
+  first_ssid=$(awk -F= '/^\[/ {s = $0} s == "[Setting]" && $1 == "SSID" {v = substr($0, 6)}
+    END {sub(/\r$/, "", v); print v}' "$work/disc/qrx-setup.ini")
+  first_ssid=${first_ssid:-Office}
+  wait_for 20 field_reads SSID: "$first_ssid" ||
+    fail "the SSID page does not show \"$first_ssid\": $(field_texts 2>&1)"
+  click_at "$wizard" "$control_x" "$(row_y 48)"
+  keys_to "$wizard" ctrl+a BackSpace
+  type_text "$ssid"
+  wait_for 20 field_reads SSID: "$ssid" ||
+    fail "the SSID field does not read \"$ssid\": $(field_texts 2>&1)"
+  click_at "$wizard" "$btn_next_x" "$btn_y"
+  expect_inner FrameWlProfSecurity1 "Next on the SSID page"
+
+  # ---- Security: "None" on arrival; WPA-PSK is the third item.
+  wait_for 20 screen_shows dialog "combo box" None ||
+    fail "the security list does not start on None: $(screen_texts 2>&1 | grep 'combo box')"
+  # The list holds the focus on arrival; WPA-PSK is its last item.
+  wait_for 20 has_focus "combo box" None ||
+    fail "the security list does not hold the focus: $(field_texts 2>&1 | grep '^\*')"
+  pick_keys End
+  wait_for 20 screen_shows dialog "combo box" WPA-PSK ||
+    fail "WPA-PSK was not chosen: $(screen_texts 2>&1 | grep 'combo box')"
+  click_at "$wizard" "$btn_next_x" "$btn_y"
+  expect_inner FrameWlProfPSK1 "Next with WPA-PSK"
+
+  # ---- Pre-shared key: "WPA2 Only" (the second mode) leaves one cipher, AES.
+  # The key field holds the focus on arrival; the mode list comes before it.
+  wait_for 20 has_focus text "Pre-Shared Key:" ||
+    fail "the key field does not hold the focus: $(field_texts 2>&1 | grep '^\*')"
+  pick_keys shift+Tab
+  mode_focused() {
+    local texts
+    texts=$(field_texts 2>/dev/null) || return 1
+    grep -q $'^\\*\tcombo box\t' <<<"$texts"
+  }
+  wait_for 20 mode_focused || fail "Shift+Tab did not reach the mode list: $(field_texts 2>&1 | grep '^\*')"
+  pick_keys Home Down
+  wpa2_aes() { screen_shows dialog "combo box" "WPA2 Only" && screen_shows dialog "combo box" AES; }
+  wait_for 20 wpa2_aes || fail "WPA2 Only with AES is not shown: $(screen_texts 2>&1 | grep 'combo box')"
+  click_at "$wizard" "$control_x" "$(row_y 80)"
+  keys_to "$wizard" ctrl+a BackSpace
+  type_text "$psk"
+  wait_for 20 field_reads "Pre-Shared Key:" "$psk" ||
+    fail "the key field does not read the key: $(field_texts 2>&1)"
+  click_at "$wizard" "$btn_next_x" "$btn_y"
+  expect_inner FrameWlProfConfirm1 "Next with a passphrase"
+
+  # ---- Confirmation: the summary as it reads.
+  summary_ok() {
+    take_snapshot
+    [ "$(value_after "SSID")" = "$ssid" ] && [ "$(value_after "Security Mode:")" = WPA-PSK ] &&
+      [ "$(value_after "WPA Mode:")" = "WPA2 Only" ] &&
+      [ "$(value_after "Cipher Type:")" = AES ] && [ "$(value_after "Key:")" = "$psk" ] &&
+      [ -n "$(value_after "IP Address:")" ]
+  }
+  wait_for 20 summary_ok ||
+    fail "the summary does not show the new settings: $(screen_texts 2>&1 | grep $'^dialog\tlabel')"
+  # The file the summary must give, from the page as it reads.
+  {
+    printf 'Network Settings\r\n'
+    summary_line "IP Address:"
+    summary_line "Subnet:"
+    summary_line "Gateway:"
+    printf 'Wireless Settings\r\n'
+    summary_line "SSID"
+    summary_line "Security Mode:"
+    summary_line "WPA Mode:"
+    summary_line "Cipher Type:"
+    summary_line "Key:"
+  } >"$work/expected.txt"
+  # The network rows show an address of the device (read back after the switch to DHCP).
+  grep -aq $'^\tIP Address: [0-9]*\\.[0-9]*\\.[0-9]*\\.[0-9]*\r$' "$work/expected.txt" ||
+    fail "the summary's address row: $(sed -n 2p "$work/expected.txt")"
+
+  # ---- Save (343,222 in the group): the file dialog; the path typed into its name field.
+  saved="$work/saved/Wireless settings.txt"
+  mkdir "$work/saved"
+  click_at "$wizard" $((group_x + 343 + 42)) $((group_y + 222 + 10))
+  file_dialog() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '^Save As$' 2>/dev/null); do
+      echo "$w"
+      return 0
+    done
+    return 1
+  }
+  wait_for 30 file_dialog >/dev/null || fail "Save showed no file dialog"
+  dialog=$(file_dialog)
+  # The name field holds the focus when the dialog opens.
+  name_field() {
+    local texts
+    texts=$(field_texts 2>/dev/null) || return 1
+    grep -qi '^file name' <<<"$texts"
+  }
+  wait_for 20 name_field || fail "the file dialog shows no name field: $(field_texts 2>&1)"
+  xdotool windowfocus --sync "$dialog"
+  xdotool key --delay 40 ctrl+a BackSpace
+  type_text "$saved"
+  xdotool key --delay 40 Return
+  dialog_closed() { ! file_dialog >/dev/null; }
+  wait_for 30 dialog_closed || fail "the file dialog did not close"
+  wait_for 20 log_has "TFrameWlProfConfirm::BtnSaveClick() saved" || fail "the summary was not saved"
+  [ -f "$saved" ] || fail "no file at $saved: $(ls -la "$work/saved")"
+  cmp -s "$saved" "$work/expected.txt" ||
+    fail "the saved file differs from the page: $(diff <(od -c "$work/expected.txt") <(od -c "$saved"))"
+  [ "$(wc -l <"$saved")" = 10 ] || fail "the saved file does not have ten lines"
+  on_inner FrameWlProfConfirm1 || fail "Save left the confirmation page"
+
+  # ---- Next sends, waits for the device, reads back, and the success page follows.
+  click_at "$wizard" "$btn_next_x" "$btn_y"
+  wait_for 60 on_page FrameSuccess1 || fail "Next on the confirmation page: the wizard shows $(current_page)"
+  log_has "TFormUDP::SendWlSetting()" || fail "no wireless setting was sent"
+  [ "$(log_count 'TFormUDP::SendWlSetting()')" = 1 ] || fail "the wireless setting was sent more than once"
+else
+  pin_ok=12345670 pin_bad=12345678
+  # ---- Wireless method: WPS (40,72 in the group).
+  click_at "$wizard" $((group_x + 40 + 6)) $((group_y + 72 + 8))
+  click_at "$wizard" "$btn_next_x" "$btn_y"
+  expect_page FrameWPSMethod1 "Next with WPS"
+  # ---- WPS: the push button method on arrival; the PIN method (16,84) and its field (160,106).
+  click_at "$wizard" $((group_x + 16 + 6)) $((group_y + 84 + 8))
+  click_at "$wizard" $((group_x + 160 + 60)) $((group_y + 106 + 10))
+  keys_to "$wizard" ctrl+a BackSpace
+  type_text "$pin_bad"
+  wait_for 20 field_reads "Wireless Device PIN:" "$pin_bad" ||
+    fail "the PIN field does not read $pin_bad: $(field_texts 2>&1)"
+  click_at "$wizard" "$btn_next_x" "$btn_y"
+  answer_popup "a PIN whose checksum fails" "Invalid PIN code."
+  on_page FrameWPSMethod1 || fail "a refused PIN left the WPS page"
+  log_has "TFormUDP::SendWPSPIN()" && fail "a refused PIN was sent"
+  click_at "$wizard" $((group_x + 160 + 60)) $((group_y + 106 + 10))
+  keys_to "$wizard" ctrl+a BackSpace
+  type_text "$pin_ok"
+  wait_for 20 field_reads "Wireless Device PIN:" "$pin_ok" ||
+    fail "the PIN field does not read $pin_ok: $(field_texts 2>&1)"
+  click_at "$wizard" "$btn_next_x" "$btn_y"
+  wait_for 30 log_has "TFrameWPSMethod::RecvWPSStatus 34=Configured" ||
+    fail "the page did not follow the device's run to Configured"
+  # The page's own pause after "Configured", then the read-back.
+  wait_for 60 on_page FrameSuccess1 || fail "Next on the WPS page: the wizard shows $(current_page)"
+  log_has "TFrameWPSMethod::RecvWPSStatus 3=Start WSC Process" || fail "the start was not logged"
+fi
+
+# ---- The success page: Exit, Yes: the program ends.
+wait_for 20 screen_shows dialog label "Congratulations!" ||
+  fail "the success page does not congratulate: $(screen_texts 2>&1 | grep $'^dialog\tlabel')"
+click_at "$wizard" "$btn_exit_x" "$btn_y"
+answer_popup "Exit" "Do you want to exit the Setup Wizard?"
+ended() { [ ! -e "/proc/$app_pid" ] || grep -q '^[0-9]* (.*) Z' "/proc/$app_pid/stat"; }
+wait_for 30 ended || fail "Exit and Yes did not end the program"
+set +e
+wait "$app_pid"
+rc=$?
+set -e
+app_pid=
+[ "$rc" = 0 ] || fail "the program ended with $rc"
+log_has "main() ended" || fail "no orderly end"
+
+# ---- What arrived. The device's log line for the request names its size.
+ap_log() { if [ "$target_mac" = "$office_mac" ]; then echo "$work/ap0.log"; else echo "$work/ap1.log"; fi; }
+wireless_of() { # MAC: the "wireless" object of qrx-cli show, one "key=value" a line
+  "$QRX_CLI" show --device "$1" --password "$password" --json >"$work/show.json" 2>"$work/show.err" ||
+    fail "qrx-cli show $1: $(cat "$work/show.err")"
+  /usr/bin/python3 -c '
+import json, sys
+for k, v in json.load(open(sys.argv[1]))["wireless"].items():
+    if not isinstance(v, list):
+        print(f"{k}={v}")' "$work/show.json"
+}
+if [ "$path" = manual ]; then
+  size=$(request_size "TFormUDP::SendWlSetting()")
+  grep -aq "<- .* $size bytes: set-wireless: result 1\$" "$(ap_log)" ||
+    fail "the device did not accept a $size-byte wireless setting"
+  tlvs=$(request_tlvs "TFormUDP::SendWlSetting()") || fail "the wireless setting is not in the log"
+  want_tlv() { # TYPE VALUE-HEX WHAT
+    grep -qx "$1 $(((${#2}) / 2)) $2" <<<"$tlvs" || fail "the request's $3 is not $2: $tlvs"
+  }
+  want_tlv 50 "$(hex_of "$ssid")" "network name (UTF-8)"
+  want_tlv 53 00 "standard channel"
+  want_tlv 60 02 "security mode"
+  want_tlv 68 01 "WPA mode"
+  want_tlv 69 01 "cipher"
+  want_tlv 6A "$(hex_of "$psk")" "pre-shared key"
+  # No channel chosen: no extension channel; WPA-PSK: no WEP key.
+  if grep -q '^52 \|^63 ' <<<"$tlvs"; then
+    fail "the request carries an extension channel or a WEP key: $tlvs"
+  fi
+  wl=$(wireless_of "$target_mac")
+  for want in "ssid=$ssid" security=2 wpaMode=1 cipher=1 "cipherText=AES"; do
+    grep -qxF -- "$want" <<<"$wl" || fail "the device does not hold $want: $wl"
+  done
+else
+  size=$(request_size "TFormUDP::SendWPSPIN()")
+  grep -aq "<- .* $size bytes: wps-pin: result 1\$" "$(ap_log)" ||
+    fail "the device did not accept a $size-byte WPS PIN request"
+  tlvs=$(request_tlvs "TFormUDP::SendWPSPIN()") || fail "the WPS PIN request is not in the log"
+  grep -qx "6C 8 $(hex_of "$pin_ok")" <<<"$tlvs" || fail "the request does not carry the PIN: $tlvs"
+  [ "$(log_count 'TFormUDP::SendWPSPIN()')" = 1 ] || fail "the WPS PIN request was sent more than once"
+  log_has "TFormUDP::SendWlSetting()" && fail "the WPS path sent a wireless setting"
+  wl=$(wireless_of "$target_mac")
+  grep -qxF "ssid=Lab" <<<"$wl" || fail "WPS changed the device's network: $wl"
+fi
+other=$(wireless_of "$other_mac")
+grep -qxF "ssid=$other_ssid" <<<"$other" || fail "the other device changed: $other"
+grep -aq "set-wireless: result\|wps-pbc: result\|wps-pin: result" "$work/ap$([ "$other_mac" = "$office_mac" ] && echo 0 || echo 1).log" &&
+  fail "the other device was sent a wireless request"
+echo "PASS ($path)"
