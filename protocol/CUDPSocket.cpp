@@ -62,7 +62,8 @@ bool CUDPSocket::Open(QObject *notifyTarget, uint32_t message)
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (!tiedToDevice && !ipText.isEmpty()
+    const bool ownAddress = !tiedToDevice || bindToAddress;
+    if (ownAddress && !ipText.isEmpty()
         && ::inet_pton(AF_INET, ipText.toLatin1().constData(), &address.sin_addr) != 1) {
         errno = EINVAL;
         return fail("address");
@@ -80,7 +81,7 @@ bool CUDPSocket::Open(QObject *notifyTarget, uint32_t message)
         port = ntohs(bound.sin_port);
         // A socket tied to its interface is bound to 0.0.0.0; the adapter's address stays the
         // local address it stands for.
-        if (!tiedToDevice) {
+        if (ownAddress) {
             char text[INET_ADDRSTRLEN] = {};
             if (::inet_ntop(AF_INET, &bound.sin_addr, text, sizeof text))
                 ipText = QString::fromLatin1(text);

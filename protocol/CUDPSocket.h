@@ -60,6 +60,9 @@ public:
     QString maskText; // its netmask, dotted
     uint16_t port = 0; // local port; 0 means any
     QString ifaceName; // the adapter's interface; empty: bind to ipText only
+    // Tied to ifaceName but bound to ipText: the fallback when the port is taken on another
+    // address of the interface (broadcast answers are then not heard on this socket).
+    bool bindToAddress = false;
     QString lastError; // why Open failed, for reports
 
 private:

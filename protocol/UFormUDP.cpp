@@ -98,6 +98,9 @@ bool TFormUDP::OpenAdapters()
         return false;
     bool opened = false;
     for (const AdapterInfo &adapter : adapters) {
+        // When the port is taken on the interface as a whole, each further address is tried
+        // on its own: a socket that misses broadcast answers beats no socket at all.
+        bool interfaceTaken = false;
         for (const AdapterAddress &entry : adapter.addresses) {
             if (DottedValue(entry.ip) == 0)
                 continue;
@@ -110,6 +113,7 @@ bool TFormUDP::OpenAdapters()
             socket->maskText = entry.mask;
             socket->port = Wire::ClientPort;
             socket->ifaceName = adapter.name;
+            socket->bindToAddress = interfaceTaken;
             AdapterProbe probe {adapter.name, adapter.mac, entry.ip, entry.mask, false, {}};
             if (socket->Open(this, UM_UDP_READ)) {
                 probe.opened = true;
@@ -120,6 +124,8 @@ bool TFormUDP::OpenAdapters()
             }
             probe.error = socket->lastError;
             lastProbe.push_back(probe);
+            if (!adapter.name.isEmpty() && socket->lastError.startsWith(QLatin1String("bind")))
+                interfaceTaken = true;
         }
     }
     return opened;

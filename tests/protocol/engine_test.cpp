@@ -711,6 +711,34 @@ TEST_F(Sockets, AnInterfaceBoundSocketStillFailsOnATakenPort)
     EXPECT_FALSE(socket.SendTo("x", 1, 5432, "127.0.0.1"));
 }
 
+// The port is taken on the adapter's first address: the interface-wide socket cannot bind, so
+// the next address gets a socket of its own, still tied to the interface.
+TEST_F(Sockets, TakenOnTheFirstAddressTheNextAddressGetsTheSocket)
+{
+    QUdpSocket foreign;
+    ASSERT_TRUE(foreign.bind(QHostAddress("127.0.0.1"), 5433));
+    adapters = {Adapter("lo", OwnMac, {{"127.0.0.1", "255.0.0.0"}, {"127.0.0.2", "255.0.0.0"}})};
+    ASSERT_TRUE(engine->OpenAdapters());
+    ASSERT_EQ(engine->Sockets().size(), 3u); // the fixture's two, then the one that opened
+    EXPECT_EQ(Socket(2)->ipText, "127.0.0.2");
+    EXPECT_EQ(Socket(2)->ifaceName, "lo");
+    const auto &probe = engine->LastProbe();
+    ASSERT_EQ(probe.size(), 2u);
+    EXPECT_FALSE(probe[0].opened);
+    EXPECT_NE(probe[0].error.indexOf("bind"), -1);
+    EXPECT_TRUE(probe[1].opened);
+
+    // Datagrams to that address arrive on it.
+    QUdpSocket device;
+    ASSERT_TRUE(device.bind(QHostAddress("127.0.0.9"), 5432));
+    const Bytes a = Datagram(DeviceA, 0, Tlv(0x01, Text("A")), "", true);
+    engine->SendDiscover(60000, false);
+    device.writeDatagram(reinterpret_cast<const char *>(a.data()), qint64(a.size()),
+                         QHostAddress("127.0.0.2"), 5433);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->ReadCount() == 1; }));
+    EXPECT_EQ(Devices().size(), 1u);
+}
+
 } // namespace
 
 namespace {
