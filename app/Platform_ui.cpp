@@ -353,6 +353,44 @@ bool DesktopShell::FindWindowByTitle(const QString &title)
 #endif
 }
 
+#ifdef QRX_HAVE_X11
+// A window's caption stands on its title bar exactly as the program set it. The X11 platform
+// names a window whose title is empty after the program instead; this filter writes the empty
+// name over that, through the toolkit's own display connection so that it comes last.
+class ExactCaptions : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && widget->isWindow() && widget->windowTitle().isEmpty()
+                && widget->testAttribute(Qt::WA_WState_Created))
+                ClearName(widget->winId());
+        }
+        return false;
+    }
+
+private:
+    static void ClearName(WId window)
+    {
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        Display *display = x11 ? x11->display() : nullptr;
+        if (!display || !window)
+            return;
+        const auto id = static_cast<Window>(window);
+        const Atom utf8String = XInternAtom(display, "UTF8_STRING", False);
+        const unsigned char empty[1] = {0};
+        XChangeProperty(display, id, XInternAtom(display, "_NET_WM_NAME", False), utf8String, 8,
+                        PropModeReplace, empty, 0);
+        XChangeProperty(display, id, XA_WM_NAME, XA_STRING, 8, PropModeReplace, empty, 0);
+        XFlush(display);
+    }
+};
+#endif
+
 DesktopDialogs desktopDialogs;
 DesktopShell desktopShell;
 
@@ -397,4 +435,11 @@ void InstallDesktopPlatform()
 {
     SetDialogs(&desktopDialogs);
     SetShell(&desktopShell);
+#ifdef QRX_HAVE_X11
+    static bool captionsWatched = false;
+    if (!captionsWatched && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        qApp->installEventFilter(new ExactCaptions(qApp));
+        captionsWatched = true;
+    }
+#endif
 }

@@ -86,8 +86,8 @@ int main(int argc, char *argv[])
     std::unique_ptr<TFormMain> wizard;
     std::unique_ptr<TFormUDP> engine;
     try {
+        // No display name: the toolkit would add it to every window's caption.
         QApplication::setApplicationName(GlobalVar.AppTitle);
-        QApplication::setApplicationDisplayName(GlobalVar.AppTitle);
         RegisterProductFonts();
         QApplication::setFont(ProductFont(8));
         InstallDesktopPlatform();

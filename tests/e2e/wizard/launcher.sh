@@ -2,7 +2,9 @@
 # The built program from a copy of the disc folder, on a virtual X server: the launcher
 # appears, Setup Wizard opens the wizard on the licence page, a second copy started meanwhile
 # ends at once with exit code 0 and its log line, Back returns to the launcher, and Exit ends
-# the program with exit code 0.
+# the program with exit code 0. Then, with the user guide missing, its message box carries
+# MsgTitle exactly as the INI gives it (a caption of its own, then an empty one): nothing is
+# added to a caption and an empty one stays empty.
 #   QRX_DISC  the disc folder (build/disc)      QRX_ROOT  the source tree
 set -euo pipefail
 : "${QRX_DISC:?}" "${QRX_ROOT:?}"
@@ -118,4 +120,44 @@ set -e
 app_pid=
 [ "$rc" = 0 ] || fail "the program ended with $rc"
 log_has "main() ended" || fail "no orderly end"
+
+# The message box's caption is MsgTitle and nothing else, also when MsgTitle is empty.
+ini=$(ls "$work"/disc/*.ini | head -n 1)
+cp "$ini" "$work/ini.orig"
+for caption in "Attention" ""; do
+  sed -e "s/^MsgTitle=.*/MsgTitle=$caption/" -e 's/^UserGuide=.*/UserGuide=NoSuchGuide.pdf/' \
+    "$work/ini.orig" >"$ini"
+  QT_QPA_PLATFORM=xcb ./qrx-setup &
+  app_pid=$!
+  launcher=$(timeout 30 xdotool search --sync --onlyvisible --name '^QRX-502WB Setup Wizard$' | head -n 1) ||
+    fail "the launcher did not appear again"
+  [ "$(xdotool getwindowname "$launcher")" = "QRX-502WB Setup Wizard" ] ||
+    fail "the launcher's caption is '$(xdotool getwindowname "$launcher")'"
+  click_at "$launcher" 454 158 # User Guide unfolds the two guides
+  box=
+  find_box() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+      [ "$w" != "$launcher" ] || continue
+      eval "$(xdotool getwindowgeometry --shell "$w")"
+      [ "$WIDTH" -gt 1 ] && [ "$WIDTH" -lt 600 ] || continue
+      box=$w
+      return 0
+    done
+    return 1
+  }
+  # The user guide (PDF) button appears under User Guide once unfolded; it is pressed until
+  # the missing guide's message box is up.
+  press_guide() { click_at "$launcher" 454 183; wait_for 2 find_box; }
+  wait_for 20 press_guide || fail "no message box for the missing guide (caption '$caption')"
+  name=$(xdotool getwindowname "$box")
+  [ "$name" = "$caption" ] || fail "the message box's caption is '$name', not '$caption'"
+  xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
+  box_gone() { ! xdotool getwindowname "$box" >/dev/null 2>&1 || ! find_box; }
+  wait_for 20 box_gone || fail "the message box did not close"
+  click_at "$launcher" 455 $((302 + 48)) # Exit, moved down by the unfolded guides
+  wait_for 30 ended || fail "Exit did not end the program (caption '$caption')"
+  wait "$app_pid" || fail "the program ended with an error (caption '$caption')"
+  app_pid=
+done
 echo "PASS"
