@@ -114,7 +114,12 @@ QString CIniFile::ReadString(const QString &section, const QString &key, const Q
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return def;
-    const QByteArray data = file.readAll();
+    return ValueIn(file.readAll(), section, key, def);
+}
+
+QString CIniFile::ValueIn(const QByteArray &data, const QString &section, const QString &key,
+                          const QString &def)
+{
     QByteArrayView value;
     if (!FindValue(data, section, key, value))
         return def;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QRecursiveMutex>
 #include <QString>
 #include <memory>
@@ -21,6 +22,9 @@ public:
     virtual int ReadInteger(const QString &section, const QString &key, int def) const;
     // ReadInteger != 0.
     virtual bool ReadBool(const QString &section, const QString &key, bool def) const;
+    // The value of a key in the text of an INI file, by the rules above.
+    static QString ValueIn(const QByteArray &data, const QString &section, const QString &key,
+                           const QString &def);
 
 private:
     QString fileName;

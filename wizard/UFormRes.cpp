@@ -4,6 +4,7 @@
 #include "app/GlobalVar.h"
 #include "controls/UTrifaceBtn.h"
 #include "wizard/JpegReader.h"
+#include "wizard/SkinPicture.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,25 +80,11 @@ bool LoadPictureFile(const QString &fileName, QImage *picture, TImageHolder::Kin
         *error = file.errorString();
         return false;
     }
-    const QByteArray data = file.readAll();
-    if (LooksLikeJpeg(data)) {
-        if (!DecodeJpeg(data, picture, error))
-            return false;
-        *kind = TImageHolder::Jpeg;
-        return true;
-    }
-    if (data.startsWith("BM")) {
-        QImage image;
-        if (!image.loadFromData(data, "BMP") || image.isNull()) {
-            *error = QStringLiteral("not a readable bitmap");
-            return false;
-        }
-        *picture = image;
-        *kind = TImageHolder::Bitmap;
-        return true;
-    }
-    *error = QStringLiteral("neither a JPEG nor a bitmap file");
-    return false;
+    SkinPictureKind decoded = SkinPictureKind::NoPicture;
+    if (!DecodeSkinPicture(file.readAll(), picture, &decoded, error))
+        return false;
+    *kind = decoded == SkinPictureKind::Jpeg ? TImageHolder::Jpeg : TImageHolder::Bitmap;
+    return true;
 }
 
 } // namespace
