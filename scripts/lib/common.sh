@@ -7,6 +7,7 @@ QRX_PACKAGES=(
   xvfb xauth xdotool x11-utils fonts-wine fonts-dejavu-core
   iproute2 util-linux clang-format xdg-utils libssl-dev
   dbus-daemon at-spi2-core python3-dbus
+  clang libclang-rt-14-dev ccache
 )
 
 qrx_ensure_packages() {
