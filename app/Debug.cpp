@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -27,6 +29,8 @@ struct Observer {
     std::mutex lock;
     std::function<void(const QByteArray &)> function;
 };
+// Whether an observer is set: read without the lock on every line.
+std::atomic<bool> observed {false};
 
 Observer &observer()
 {
@@ -149,6 +153,41 @@ void CDebug::Print(const QByteArray &text)
         Notify(text);
     if (fd < 0)
         return;
+    const QByteArray stamp = Stamp();
+    QByteArray line;
+    line.reserve(stamp.size() + text.size() + 2);
+    line.append(stamp);
+    line.append(text);
+    line.append("\r\n", 2);
+    Write(line.constData(), static_cast<size_t>(line.size()));
+}
+
+void CDebug::PrintBlock(const QByteArray &lines)
+{
+    if (this == liveGlobalLog && observed.load(std::memory_order_relaxed)) {
+        for (const QByteArray &text : lines.split('\n'))
+            Notify(text);
+    }
+    if (fd < 0)
+        return;
+    const QByteArray stamp = Stamp();
+    QByteArray block;
+    block.reserve(lines.size() + (lines.count('\n') + 1) * (stamp.size() + 2));
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = lines.indexOf('\n', start);
+        block.append(stamp);
+        block.append(lines.constData() + start, (end < 0 ? lines.size() : end) - start);
+        block.append("\r\n", 2);
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+    Write(block.constData(), static_cast<size_t>(block.size()));
+}
+
+QByteArray CDebug::Stamp()
+{
     const unsigned long tid = static_cast<unsigned long>(::gettid());
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -158,12 +197,7 @@ void CDebug::Print(const QByteArray &text)
     const int n
         = std::snprintf(stamp, sizeof stamp, "(%02d:%02d:%02d:%03d 0x%lX) ", local.tm_hour,
                         local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 1000000), tid);
-    QByteArray line;
-    line.reserve(n + text.size() + 2);
-    line.append(stamp, n);
-    line.append(text);
-    line.append("\r\n", 2);
-    Write(line.constData(), static_cast<size_t>(line.size()));
+    return QByteArray(stamp, n > 0 ? std::min<int>(n, sizeof stamp - 1) : 0);
 }
 
 void CDebug::DebugOut(const QByteArray &text)
@@ -174,8 +208,28 @@ void CDebug::DebugOut(const QByteArray &text)
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
 }
 
+bool DebugWanted()
+{
+    const CDebug *log = liveGlobalLog;
+    return (log && log->IsOn()) || observed.load(std::memory_order_relaxed);
+}
+
+void DebugPrintBlock(const QByteArray &lines)
+{
+    if (!DebugWanted())
+        return;
+    if (CDebug *log = liveGlobalLog) {
+        log->PrintBlock(lines);
+    } else {
+        for (const QByteArray &text : lines.split('\n'))
+            Notify(text);
+    }
+}
+
 void DebugPrint(const char *format, ...)
 {
+    if (!DebugWanted())
+        return; // nobody would read the line: it is not even formatted
     QByteArray text;
     if (format) {
         char small[256];
@@ -206,4 +260,5 @@ void SetDebugObserver(std::function<void(const QByteArray &text)> function)
     Observer &o = observer();
     std::lock_guard<std::mutex> guard(o.lock);
     o.function = std::move(function);
+    observed.store(static_cast<bool>(o.function), std::memory_order_relaxed);
 }

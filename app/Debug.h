@@ -18,6 +18,8 @@ public:
 
     virtual void Write(const void *data, size_t length);
     virtual void Print(const QByteArray &text);
+    // Several lines (separated by '\n'), each stamped as by Print, written in one piece.
+    virtual void PrintBlock(const QByteArray &lines);
     virtual void DebugOut(const QByteArray &text); // to stderr with Prefix, never to the file
 
     bool IsOn() const { return fd >= 0; }
@@ -28,6 +30,7 @@ public:
     void Reopen(const QString &programPath);
 
 private:
+    static QByteArray Stamp(); // "(hh:mm:ss:mmm 0xTID) "
     void Open(const QString &programPath);
     void Close();
 
@@ -41,6 +44,14 @@ extern CDebug DebugLog;
 
 // printf-style log line; safe when logging is off.
 void DebugPrint(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// Lines separated by '\n' that go to the file in one piece (a hex dump); each is stamped and
+// observed as a line of DebugPrint.
+void DebugPrintBlock(const QByteArray &lines);
+
+// Whether a log line would go anywhere: the log file is open or an observer watches. Callers
+// that build costly texts for the log ask first.
+bool DebugWanted();
 
 // Tests watch the log's texts (without stamps) whether or not a file is open; empty to stop.
 void SetDebugObserver(std::function<void(const QByteArray &text)> observer);

@@ -167,27 +167,22 @@ void TFormUDP::StartWait(int timeout)
 void TFormUDP::LogHexDump(const uint8_t *data, int size, const QString &senderAddress,
                           uint16_t senderPort)
 {
-    if (senderAddress.isEmpty())
-        DebugPrint("[Tx] size=%d", size);
-    else
-        DebugPrint("[Rx] %s:%d size=%d", senderAddress.toLatin1().constData(), senderPort, size);
+    if (!DebugWanted())
+        return;
+    QByteArray lines = senderAddress.isEmpty() ? QByteArray("[Tx] size=") + QByteArray::number(size)
+                                               : "[Rx] " + senderAddress.toLatin1() + ':'
+            + QByteArray::number(senderPort) + " size=" + QByteArray::number(size);
+    lines.reserve(lines.size() + size * 3 + size / 16 + 1);
     static const char digits[] = "0123456789ABCDEF";
-    char line[16 * 3 + 1];
-    int used = 0;
     for (int i = 0; i < size; ++i) {
-        line[used++] = digits[data[i] >> 4];
-        line[used++] = digits[data[i] & 0xF];
-        line[used++] = ' ';
-        if (used == 16 * 3) {
-            line[used] = '\0';
-            DebugPrint("%s", line);
-            used = 0;
-        }
+        if (i % 16 == 0)
+            lines.append('\n');
+        lines.append(digits[data[i] >> 4]);
+        lines.append(digits[data[i] & 0xF]);
+        lines.append(' ');
     }
-    if (used > 0) {
-        line[used] = '\0';
-        DebugPrint("%s", line);
-    }
+    // One piece: the dump of a datagram is never interleaved with other lines.
+    DebugPrintBlock(lines);
 }
 
 void TFormUDP::SendDatagram(QByteArray datagram)
@@ -306,7 +301,8 @@ void TFormUDP::UDPSocketRead(CUDPSocket *socket)
 {
     if (!socket)
         return;
-    DebugPrint("Local IP:%s", socket->ipText.toLatin1().constData());
+    if (DebugWanted())
+        DebugPrint("Local IP:%s", socket->ipText.toLatin1().constData());
     lastLocalIp = socket->ipText;
     // Every byte that a read fills is looked at only up to the count it returns, so the
     // buffer is not cleared between datagrams.
