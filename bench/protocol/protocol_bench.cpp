@@ -2,13 +2,17 @@
 //
 //   bench_protocol [benchmark options]   per-datagram work: RC4, the checks, the TLV walk,
 //                                        and the engine's whole receive path without sockets
-//   scripts/netns bench_protocol --flood SECONDS [RATE]
+//   scripts/netns bench_protocol --flood SECONDS [RATE] [--log]
 //                                        the engine on a loopback socket while another thread
 //                                        floods it with junk (as fast as it can, or RATE per
-//                                        second): datagrams the engine handled per second,
-//                                        datagrams lost, and the event loop's worst lateness
-//                                        meanwhile (a 1 ms timer's largest gap beyond 1 ms).
+//                                        second), during a discovery: datagrams the engine
+//                                        handled per second, datagrams lost, the event loop's
+//                                        worst lateness meanwhile (a 1 ms timer's largest gap
+//                                        beyond 1 ms), and whether one real device's answer,
+//                                        sent halfway through, was heard. With --log the log
+//                                        is on (a file in a scratch folder).
 
+#include "app/Debug.h"
 #include "app/GlobalVar.h"
 #include "protocol/CIPHelp.h"
 #include "protocol/Datagram.h"
@@ -22,6 +26,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <atomic>
@@ -188,7 +194,9 @@ std::vector<QByteArray> JunkSet()
     return set;
 }
 
-int Flood(double seconds, double rate)
+const MacAddr RealDevice {0x00, 0xAA, 0xBB, 0xCC, 0xDD, 0x77};
+
+int Flood(double seconds, double rate, bool log)
 {
     if (qEnvironmentVariable("QRX_NETNS") != QLatin1String("1")) {
         std::fprintf(stderr, "bench_protocol --flood: run it inside scripts/netns\n");
@@ -199,12 +207,28 @@ int Flood(double seconds, double rate)
     lo.addresses = {{QStringLiteral("127.0.0.1"), QStringLiteral("255.0.0.0")}};
     CIPHelp::SetAdapterSource([lo] { return std::vector<AdapterInfo> {lo}; });
     GlobalVar.password = QString::fromLatin1(Password);
+    QTemporaryDir logDir;
+    if (log) {
+        // The log is on when a file named after the program lies beside it.
+        QFile file(logDir.filePath(QStringLiteral("bench_protocol.Log")));
+        if (!logDir.isValid() || !file.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "bench_protocol --flood: cannot make a log file\n");
+            return 1;
+        }
+        file.close();
+        DebugLog.Reopen(logDir.filePath(QStringLiteral("bench_protocol")));
+        if (!DebugLog.IsOn()) {
+            std::fprintf(stderr, "bench_protocol --flood: the log did not open\n");
+            return 1;
+        }
+    }
     TFormUDP engine;
     if (!engine.OpenAdapters()) {
         std::fprintf(stderr, "bench_protocol --flood: cannot open 127.0.0.1:5433\n");
         return 1;
     }
-    engine.SendDiscover(0, false); // accept every device, as during a discovery
+    // A discovery that outlasts the flood: every device's answer is taken.
+    engine.SendDiscover(int(seconds * 1000) + 60000, false);
 
     std::atomic<bool> stop {false};
     std::atomic<uint64_t> sent {0};
@@ -215,9 +239,24 @@ int Flood(double seconds, double rate)
         to.sin_port = htons(Wire::ClientPort);
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         const std::vector<QByteArray> junk = JunkSet();
+        QByteArray answer;
+        AppendTlv(answer, Wire::DEV_NAME, "real", 4);
+        answer = BuildDatagram(RealDevice, Wire::OP_DISCOVER, answer);
+        bool answered = false;
         const auto start = std::chrono::steady_clock::now();
         uint64_t n = 0;
         while (!stop.load(std::memory_order_relaxed)) {
+            if (!answered
+                && std::chrono::steady_clock::now() - start
+                    >= std::chrono::duration<double>(seconds / 2)) {
+                // One real device answers the discovery, once, in the middle of the flood.
+                answered = ::sendto(fd, answer.constData(), size_t(answer.size()), 0,
+                                    reinterpret_cast<const sockaddr *>(&to), sizeof to)
+                    >= 0;
+                if (answered)
+                    sent.store(++n, std::memory_order_relaxed);
+                continue;
+            }
             if (rate > 0) {
                 const double due
                     = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
@@ -258,16 +297,32 @@ int Flood(double seconds, double rate)
     stop = true;
     flooder.join();
 
+    const uint64_t handledDuring = engine.ReadCount();
+    // What is still queued when the flood stops was sent during it: it is read before counting
+    // (until 20 ms pass without a datagram).
+    for (uint64_t before = ~uint64_t(0); before != engine.ReadCount();) {
+        before = engine.ReadCount();
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 20)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    std::vector<DeviceEntry> devices;
+    engine.GetDeviceList(devices);
+    const bool heard = std::any_of(devices.begin(), devices.end(),
+                                   [](const DeviceEntry &e) { return e.mac == RealDevice; });
     const uint64_t handled = engine.ReadCount();
-    std::printf("flood %.1f s, %s: sent %llu (%.0f/s), engine handled %llu (%.0f/s), lost %llu, "
-                "event loop worst lateness %.2f ms\n",
-                elapsed, rate > 0 ? "paced" : "as fast as possible",
+    std::printf("flood %.1f s, %s, log %s: sent %llu (%.0f/s), engine handled %llu (%.0f/s during "
+                "the flood; %.1f %% of those sent), lost %llu, event loop worst lateness %.2f ms, "
+                "real answer %s\n",
+                elapsed, rate > 0 ? "paced" : "as fast as possible", log ? "on" : "off",
                 static_cast<unsigned long long>(sent.load()), double(sent.load()) / elapsed,
-                static_cast<unsigned long long>(handled), double(handled) / elapsed,
+                static_cast<unsigned long long>(handled), double(handledDuring) / elapsed,
+                sent.load() ? 100.0 * double(handled) / double(sent.load()) : 0.0,
                 static_cast<unsigned long long>(sent.load() > handled ? sent.load() - handled : 0),
-                double(worst) / 1e6);
+                double(worst) / 1e6, heard ? "heard" : "NOT heard");
     CIPHelp::SetAdapterSource({});
-    return 0;
+    return heard ? 0 : 1;
 }
 
 } // namespace
@@ -275,8 +330,17 @@ int Flood(double seconds, double rate)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc >= 3 && std::strcmp(argv[1], "--flood") == 0)
-        return Flood(std::atof(argv[2]), argc >= 4 ? std::atof(argv[3]) : 0);
+    if (argc >= 3 && std::strcmp(argv[1], "--flood") == 0) {
+        double rate = 0;
+        bool log = false;
+        for (int i = 3; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--log") == 0)
+                log = true;
+            else
+                rate = std::atof(argv[i]);
+        }
+        return Flood(std::atof(argv[2]), rate, log);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
