@@ -2,6 +2,8 @@
 # Times the wizard's device pages (offscreen) against qrx-apsim on a private virtual LAN:
 #   Refresh to the filled list with 1 device answering   target <= 1.05 x the 4000 ms wait
 #   the same with 1,000 devices answering                 target: all listed, <= 100 ms after it
+#   the same again while two other processes keep both
+#     cores busy (5 runs)                                 target: all listed, <= 100 ms after it
 #   the DHCP switch, Next to the wireless method page     target <= 1.05 x the 3000 ms settle
 #   the manual Send, Next on the confirmation page to
 #     the success page                                    target <= 1.05 x the 3000 ms settle
@@ -72,17 +74,41 @@ start_ap() { # COUNT
   done
 }
 
+# Two processes that keep both cores busy while a phase runs ("busy" before the phase).
+busy_pids=()
+busy_start() {
+  local i
+  for i in 1 2; do
+    bash -c 'while :; do :; done' &
+    busy_pids+=($!)
+  done
+}
+busy_stop() {
+  local p
+  for p in "${busy_pids[@]}"; do
+    kill "$p" 2>/dev/null || true
+    wait "$p" 2>/dev/null || true
+  done
+  busy_pids=()
+}
+trap 'busy_stop; cleanup' EXIT
+
 phase() { # COUNT MODE ARGS...
   local count=$1
   shift
   start_ap "$count"
-  echo "== $* ($count device(s) answering)"
-  "$bench" "$@" --disc "$work/disc" | tee -a "$work/results"
+  local suffix=
+  if [ "${#busy_pids[@]}" -gt 0 ]; then suffix=-busy; fi
+  echo "== $* ($count device(s) answering${suffix:+, both cores kept busy})"
+  "$bench" "$@" --disc "$work/disc" | sed "s/^RESULT \([^ ]*\)/RESULT \1$suffix/" | tee -a "$work/results"
   stop_ap
 }
 
 phase 1 search --runs "$runs" --devices 1
 phase 1000 search --runs "$runs" --devices 1000
+busy_start
+phase 1000 search --runs 5 --devices 1000
+busy_stop
 phase "$runs" dhcp --runs "$runs" --devices "$runs"
 phase 1 wlsend --runs "$runs"
 # The device reports "Configured" as soon as it has accepted the request.
@@ -98,6 +124,12 @@ while read -r _ name n min median max reference; do
     what="Refresh -> list, 1 device"
     target="<= 1.05 x $reference ms"
     ratio=$(awk -v d="$median" -v m="$max" -v r="$reference" 'BEGIN {printf "%.3f / %.3f x the wait (limit 1.05)", d / r, m / r}')
+    ;;
+  search-*-busy)
+    n_devices=${name#search-}
+    what="Refresh -> list, ${n_devices%-busy} devices, busy"
+    target="<= $reference + 100 ms"
+    ratio=$(awk -v d="$median" -v m="$max" -v r="$reference" 'BEGIN {printf "%.1f / %.1f ms after the wait (limit 100)", d - r, m - r}')
     ;;
   search-*)
     what="Refresh -> list, ${name#search-} devices"
