@@ -148,6 +148,139 @@ bool IsProgramFile(const QFileInfo &info)
         || head.startsWith("#!");
 }
 
+// The desktop's default application (a desktop entry id) for a MIME type, or empty.
+QString DefaultApplication(const QString &type)
+{
+    QString app;
+    if (RunTool(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), type}, &app))
+        return app.section(QLatin1Char('\n'), 0, 0).trimmed();
+    // Without xdg-mime, gio names the default application the same way.
+    QString answer;
+    if (RunTool(QStringLiteral("gio"), {QStringLiteral("mime"), type}, &answer)) {
+        const QString first = answer.section(QLatin1Char('\n'), 0, 0);
+        static const QRegularExpression id(QStringLiteral(":\\s*(\\S+\\.desktop)"));
+        const QRegularExpressionMatch match = id.match(first);
+        if (first.startsWith(QLatin1String("Default application")) && match.hasMatch())
+            return match.captured(1);
+    }
+    return {};
+}
+
+// A way to start a program with one argument (a web address or file URL).
+struct Launcher {
+    QString program;
+    QStringList arguments; // the target goes where the entry's field code stood, or last
+    int targetAt = -1;
+    bool IsValid() const { return !program.isEmpty(); }
+};
+
+// The command line of a desktop entry: its Exec key split by the entry format's quoting,
+// %u %U %f %F standing for the target, the other field codes left out.
+Launcher LauncherOfEntry(const QString &id)
+{
+    if (id.isEmpty() || id.contains(QLatin1Char('/')))
+        return {};
+    const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QString exec;
+    bool inEntry = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (inEntry && line.startsWith(QLatin1String("Exec="))) {
+            exec = line.mid(5);
+            break;
+        }
+    }
+    QStringList words;
+    QString word;
+    bool quoted = false, inWord = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('\\') && i + 1 < exec.size())
+                word += exec.at(++i);
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            else
+                word += c;
+        } else if (c == QLatin1Char('"')) {
+            quoted = inWord = true;
+        } else if (c.isSpace()) {
+            if (inWord)
+                words << word;
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words << word;
+    Launcher launcher;
+    for (const QString &w : words) {
+        if (w == QLatin1String("%u") || w == QLatin1String("%U") || w == QLatin1String("%f")
+            || w == QLatin1String("%F")) {
+            if (launcher.targetAt < 0)
+                launcher.targetAt = static_cast<int>(launcher.arguments.size()) + 1;
+            continue;
+        }
+        if (w.size() == 2 && w.startsWith(QLatin1Char('%')))
+            continue; // %i %c %k and the deprecated codes
+        if (launcher.program.isEmpty())
+            launcher.program = w;
+        else
+            launcher.arguments << w;
+    }
+    if (!launcher.program.isEmpty() && !QFileInfo(launcher.program).isAbsolute())
+        launcher.program = QStandardPaths::findExecutable(launcher.program);
+    return launcher;
+}
+
+// The default web browser: $BROWSER (the first of its programs that exists), else the
+// desktop's default browser entry, else the handler of http addresses.
+Launcher WebBrowser()
+{
+    const QString fromEnvironment = qEnvironmentVariable("BROWSER");
+    for (const QString &program : fromEnvironment.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const QString path = QStandardPaths::findExecutable(program.trimmed());
+        if (!path.isEmpty())
+            return {path, {}, 1};
+    }
+    QString id;
+    if (!RunTool(QStringLiteral("xdg-settings"),
+                 {QStringLiteral("get"), QStringLiteral("default-web-browser")}, &id)
+        || !id.endsWith(QLatin1String(".desktop")))
+        id = DefaultApplication(QStringLiteral("x-scheme-handler/http"));
+    return LauncherOfEntry(id);
+}
+
+int Launch(const Launcher &launcher, const QString &target)
+{
+    QStringList arguments = launcher.arguments;
+    const int at
+        = launcher.targetAt < 0 ? static_cast<int>(arguments.size()) + 1 : launcher.targetAt;
+    arguments.insert(std::min<qsizetype>(at - 1, arguments.size()), target);
+    return QProcess::startDetached(launcher.program, arguments) ? SE_OK : SE_ERR_NOASSOC;
+}
+
+// An address without a scheme that names a host and a page ("www.example.com/reg",
+// "example.com/reg") or a "www." host: a web address. A bare "name.ext" stays a file name.
+bool LooksLikeHostAddress(const QString &target)
+{
+    static const QRegularExpression host(
+        QStringLiteral("^(www\\.[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+(:[0-9]+)?(/\\S*)?"
+                       "|[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+(:[0-9]+)?/\\S*)$"));
+    return host.match(target).hasMatch();
+}
+
 class DesktopShell : public IShell {
 public:
     int Execute(const QString &verb, const QString &target) override
@@ -158,21 +291,25 @@ public:
         const bool isWebAddress
             = url.isValid() && url.scheme().size() > 1 && !QFileInfo::exists(target);
         if (isWebAddress)
-            return Open(target);
+            return OpenWebAddress(target);
 
         const QFileInfo info(target);
-        if (!info.exists())
+        if (!info.exists()) {
+            // No such file, but a host name and path: the address of a web page.
+            if (verb != QLatin1String("explore") && LooksLikeHostAddress(target))
+                return OpenWebAddress(QStringLiteral("http://") + target);
             return SE_ERR_FNF;
+        }
         const QString path = info.absoluteFilePath();
         if (verb == QLatin1String("explore")) {
             if (!info.isDir())
                 return SE_ERR_FNF;
-            return Open(path);
+            return OpenLocal(path, QStringLiteral("inode/directory"));
         }
         if (IsProgramFile(info)) {
             return QProcess::startDetached(path, {}, info.absolutePath()) ? SE_OK : SE_ERR_FNF;
         }
-        return Open(path);
+        return OpenLocal(path, FileType(path));
     }
 
     int FindExecutable(const QString &document) override
@@ -180,33 +317,48 @@ public:
         const QFileInfo info(document);
         if (!info.isFile())
             return SE_ERR_FNF;
-        const QString path = info.absoluteFilePath();
-        QString type;
-        if (!RunTool(QStringLiteral("xdg-mime"),
-                     {QStringLiteral("query"), QStringLiteral("filetype"), path}, &type)
-            || type.isEmpty())
-            type = QMimeDatabase().mimeTypeForFile(path).name();
-        type = type.section(QLatin1Char(';'), 0, 0).trimmed();
-        if (type.isEmpty())
-            return SE_ERR_NOASSOC;
-
-        QString app;
-        if (RunTool(QStringLiteral("xdg-mime"),
-                    {QStringLiteral("query"), QStringLiteral("default"), type}, &app))
-            return app.isEmpty() ? SE_ERR_NOASSOC : SE_OK;
-        // Without xdg-mime, gio names the default application the same way.
-        QString answer;
-        if (RunTool(QStringLiteral("gio"), {QStringLiteral("mime"), type}, &answer)) {
-            const QString first = answer.section(QLatin1Char('\n'), 0, 0);
-            if (first.startsWith(QLatin1String("Default application")))
-                return SE_OK;
-        }
-        return SE_ERR_NOASSOC;
+        const QString type = FileType(info.absoluteFilePath());
+        if (!type.isEmpty() && !DefaultApplication(type).isEmpty())
+            return SE_OK;
+        // A web browser shows what the desktop has no program for (PDF documents, folders).
+        return WebBrowser().IsValid() ? SE_OK : SE_ERR_NOASSOC;
     }
 
     bool FindWindowByTitle(const QString &title) override;
 
 private:
+    static QString FileType(const QString &path)
+    {
+        QString type;
+        if (!RunTool(QStringLiteral("xdg-mime"),
+                     {QStringLiteral("query"), QStringLiteral("filetype"), path}, &type)
+            || type.isEmpty())
+            type = QMimeDatabase().mimeTypeForFile(path).name();
+        return type.section(QLatin1Char(';'), 0, 0).trimmed();
+    }
+
+    // A local document or folder: the desktop's program for its type, else the web browser,
+    // else whatever the desktop's opener makes of it.
+    static int OpenLocal(const QString &path, const QString &type)
+    {
+        if (type.isEmpty() || DefaultApplication(type).isEmpty()) {
+            const Launcher browser = WebBrowser();
+            if (browser.IsValid())
+                return Launch(browser, QUrl::fromLocalFile(path).toString());
+        }
+        return Open(path);
+    }
+
+    // A web address: the desktop's opener, else the web browser itself.
+    static int OpenWebAddress(const QString &address)
+    {
+        const int result = Open(address);
+        if (result == SE_OK)
+            return result;
+        const Launcher browser = WebBrowser();
+        return browser.IsValid() ? Launch(browser, address) : result;
+    }
+
     // Hands a document, folder or web address to the desktop's opener.
     static int Open(const QString &target)
     {

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void openPassesTheTargetAsOneArgument();
     void exploreNeedsAFolder();
     void programFilesRunThemselves();
+    void webBrowserStandsIn();
     void noWindowLookupWithoutX11();
     void printDialogCancelled();
     void printDialogToPdf();
@@ -84,7 +85,16 @@ void PlatformTest::initTestCase()
                 "if [ \"$2\" = filetype ]; then echo 'application/x-qrx-test; charset=binary';\n"
                 "elif [ \"$3\" = application/x-qrx-test ]; then cat \"$QRX_DEFAULT_APP\"; fi\n");
     WriteScript(tools.filePath(QStringLiteral("xdg-open")),
+                "[ -n \"$QRX_OPEN_FAILS\" ] && exit 3\n"
                 "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$QRX_OPENED\"; done\n");
+    // The desktop's default browser, as named in $QRX_BROWSER_ID (none unless a test sets it),
+    // and only our own desktop entries.
+    WriteScript(tools.filePath(QStringLiteral("xdg-settings")),
+                "[ -n \"$QRX_BROWSER_ID\" ] && echo \"$QRX_BROWSER_ID\"\n");
+    qunsetenv("BROWSER");
+    QDir(tools.path()).mkpath(QStringLiteral("data/applications"));
+    qputenv("XDG_DATA_HOME", tools.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", tools.filePath(QStringLiteral("data")).toLocal8Bit());
 }
 
 void PlatformTest::cleanupTestCase()
@@ -192,6 +202,64 @@ void PlatformTest::programFilesRunThemselves()
     WriteScript(setup, "echo ran > \"$(dirname \"$0\")/marker\"\n");
     QCOMPARE(Shell().Execute(QStringLiteral("open"), setup), int(SE_OK));
     QTRY_VERIFY(QFile::exists(dir.filePath(QStringLiteral("marker"))));
+}
+
+void PlatformTest::webBrowserStandsIn()
+{
+    // A browser whose desktop entry puts the address after an option of its own.
+    QTemporaryDir dir;
+    const QString browsed = dir.filePath(QStringLiteral("browsed"));
+    const QString opened = dir.filePath(QStringLiteral("opened"));
+    qputenv("QRX_OPENED", opened.toLocal8Bit());
+    WriteScript(tools.filePath(QStringLiteral("qrx-browser")),
+                "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" + browsed.toLocal8Bit()
+                    + "\"; done\n");
+    {
+        QFile entry(tools.filePath(QStringLiteral("data/applications/qrx-browser.desktop")));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Browser\nExec=qrx-browser "
+                    "--new-window %u\n[Desktop Action private]\nExec=qrx-browser --private %u\n");
+    }
+    qputenv("QRX_DEFAULT_APP", dir.filePath(QStringLiteral("no-default")).toLocal8Bit());
+    const QString guide = dir.filePath(QStringLiteral("guide.pdf"));
+    {
+        QFile file(guide);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString folder = dir.filePath(QStringLiteral("QIG"));
+    QVERIFY(QDir().mkpath(folder));
+
+    // Without a browser nothing opens a document that no program is registered for.
+    qunsetenv("QRX_BROWSER_ID");
+    QCOMPARE(Shell().FindExecutable(guide), int(SE_ERR_NOASSOC));
+
+    // With one, the document and the folder open in it, as file addresses.
+    qputenv("QRX_BROWSER_ID", "qrx-browser.desktop");
+    QCOMPARE(Shell().FindExecutable(guide), int(SE_OK));
+    QCOMPARE(Shell().Execute(QStringLiteral("open"), guide), int(SE_OK));
+    QTRY_COMPARE(ReadAll(browsed),
+                 "--new-window\n" + QUrl::fromLocalFile(guide).toEncoded() + '\n');
+    QFile::remove(browsed);
+    QCOMPARE(Shell().Execute(QStringLiteral("explore"), folder), int(SE_OK));
+    QTRY_COMPARE(ReadAll(browsed),
+                 "--new-window\n" + QUrl::fromLocalFile(folder).toEncoded() + '\n');
+    QFile::remove(browsed);
+
+    // A registration address without a scheme is a web address, for the desktop's opener...
+    QCOMPARE(Shell().Execute(QStringLiteral("open"), QStringLiteral("www.example.com/reg")),
+             int(SE_OK));
+    QCOMPARE(ReadAll(opened), QByteArray("http://www.example.com/reg\n"));
+    // ...and for the browser itself when the opener fails.
+    qputenv("QRX_OPEN_FAILS", "1");
+    QCOMPARE(Shell().Execute(QStringLiteral("open"), QStringLiteral("https://example.com/reg")),
+             int(SE_OK));
+    QTRY_COMPARE(ReadAll(browsed), QByteArray("--new-window\nhttps://example.com/reg\n"));
+    qunsetenv("QRX_OPEN_FAILS");
+    qunsetenv("QRX_BROWSER_ID");
+    // A name that is no web address stays a missing file.
+    for (const char *name : {"missing guide.pdf", "register.html"})
+        QCOMPARE(Shell().Execute(QStringLiteral("open"), QString::fromLatin1(name)),
+                 int(SE_ERR_FNF));
 }
 
 void PlatformTest::noWindowLookupWithoutX11()
