@@ -8,6 +8,7 @@ QRX_PACKAGES=(
   iproute2 util-linux clang-format xdg-utils libssl-dev
   dbus-daemon at-spi2-core python3-dbus
   clang libclang-rt-14-dev ccache
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 qrx_ensure_packages() {

@@ -3,6 +3,7 @@
 // buttons cut away. Run once; the pictures are committed and compiled into the program.
 //
 //   qrx-skinart <output folder>
+//   qrx-skinart --icon <file.png>     the program's 256 x 256 desktop icon only
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -939,6 +941,33 @@ void DrawTutorial2(QPainter &p)
 
 } // namespace
 
+// The program's desktop icon: the access point with its waves on a rounded blue tile.
+QImage AppIcon(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF tile(size * 0.04, size * 0.04, size * 0.92, size * 0.92);
+    QLinearGradient fill(tile.topLeft(), tile.bottomLeft());
+    fill.setColorAt(0, BlueLight);
+    fill.setColorAt(1, Navy);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(tile, size * 0.18, size * 0.18);
+    // A soft highlight over the upper half.
+    QLinearGradient gloss(tile.topLeft(), QPointF(tile.left(), tile.center().y()));
+    gloss.setColorAt(0, QColor(255, 255, 255, 70));
+    gloss.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setBrush(gloss);
+    p.drawRoundedRect(QRectF(tile.topLeft(), QSizeF(tile.width(), tile.height() / 2)), size * 0.18,
+                      size * 0.18);
+    const qreal body = size * 0.62;
+    DrawAccessPoint(p, QPointF((size - body) / 2, size * 0.56), body, true);
+    p.end();
+    return image;
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -946,6 +975,14 @@ int main(int argc, char **argv)
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
         return 2;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--icon") == 0) {
+        const QString file = QString::fromLocal8Bit(argv[2]);
+        if (!AppIcon(256).save(file, "PNG")) {
+            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+            return 1;
+        }
+        return 0;
     }
     outDir = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(outDir);

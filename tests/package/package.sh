@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The Debian package: built with CPack from the build folder, its control fields and file list
+# checked, lintian without errors, the desktop entry and metainfo valid, then unpacked into a
+# scratch root: qrx-cli --help runs, and qrx-setup started through its link in usr/bin shows
+# the launcher (on a virtual X server, in a private network namespace) and logs into the
+# folder of the real program file, where its companions lie.
+#   QRX_BUILD  the build folder     QRX_ROOT  the source tree
+set -euo pipefail
+: "${QRX_BUILD:?}" "${QRX_ROOT:?}"
+if [ "${QRX_NETNS:-}" != 1 ]; then
+  exec "$QRX_ROOT/scripts/netns" bash "$0" "$@"
+fi
+for tool in dpkg-deb lintian Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Built by the package target, as a user builds it.
+rm -f "$QRX_BUILD"/qrx-setup_*.deb
+cmake --build "$QRX_BUILD" --target package >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "the package target failed"; }
+deb=$(ls "$QRX_BUILD"/qrx-setup_*.deb)
+[ "$(echo "$deb" | wc -l)" = 1 ] || fail "not one package: $deb"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = qrx-setup ] || fail "Package is $(field Package)"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is $(field Architecture)"
+[ "$(field Section)" = net ] || fail "Section is $(field Section)"
+[[ "$(field Version)" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "Version is $(field Version)"
+depends=$(field Depends)
+for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libjpeg62-turbo; do
+  [[ ",$depends" == *", $lib ("* || ",$depends" == *",$lib ("* || "$depends" == "$lib ("* ]] ||
+    fail "Depends lacks $lib: $depends"
+done
+
+dpkg-deb -c "$deb" | awk '{print $6 ($7 ? " " $7 " " $8 : "")}' | sed 's|^\./|/|' | sort >"$work/files"
+expected=(
+  /usr/bin/qrx-apsim /usr/bin/qrx-cli "/usr/bin/qrx-setup -> ../lib/qrx-setup/qrx-setup"
+  /usr/lib/qrx-setup/qrx-setup /usr/lib/qrx-setup/qrx-setup.ini /usr/lib/qrx-setup/license.rtf
+  /usr/lib/qrx-setup/UserGuide.pdf /usr/lib/qrx-setup/QIG/index.html
+  /usr/share/applications/io.qrx.Setup.desktop /usr/share/metainfo/io.qrx.Setup.metainfo.xml
+  /usr/share/icons/hicolor/256x256/apps/qrx-setup.png
+  /usr/share/doc/qrx-setup/copyright /usr/share/doc/qrx-setup/changelog.gz
+)
+for f in "${expected[@]}"; do
+  grep -qxF -- "$f" "$work/files" || fail "the package lacks $f"
+done
+# Nothing outside /usr, and no build or test leftovers.
+! grep -v '^/usr/' "$work/files" | grep -q . || fail "files outside /usr: $(grep -v '^/usr/' "$work/files")"
+! grep -Eq 'CMakeFiles|\.Log$|cmake_install|_test|bench_' "$work/files" || fail "leftovers in the package"
+
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log" >&2; fail "lintian reports errors"; }
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$root/usr/share/applications/io.qrx.Setup.desktop" || fail "desktop entry invalid"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$root/usr/share/metainfo/io.qrx.Setup.metainfo.xml" >"$work/as.log" 2>&1 ||
+    { cat "$work/as.log" >&2; fail "metainfo invalid"; }
+fi
+
+"$root/usr/bin/qrx-cli" --help >"$work/help" 2>&1 || true
+grep -q "usage: qrx-cli" "$work/help" || fail "qrx-cli --help printed: $(cat "$work/help")"
+
+# The wizard through its link: it must find its INI file, pictures and log beside the real file.
+: >"$root/usr/lib/qrx-setup/qrx-setup.Log"
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
+display=
+for n in $(seq 141 190); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+    display=:$n
+    break
+  fi
+done
+[ -n "$display" ] || fail "no free display number"
+Xvfb "$display" -screen 0 1024x768x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+unset XAUTHORITY
+deadline=$((SECONDS + 20))
+until xdotool getdisplaygeometry >/dev/null 2>&1; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "Xvfb did not start"
+  sleep 0.1
+done
+title=$(sed -n 's/^AppTitle=//p' "$root/usr/lib/qrx-setup/qrx-setup.ini" | tr -d '\r')
+(cd "$work" && QT_QPA_PLATFORM=xcb exec "$root/usr/bin/qrx-setup") &
+app_pid=$!
+launcher=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) ||
+  fail "the launcher did not appear"
+eval "$(xdotool getwindowgeometry --shell "$launcher")"
+[ "$WIDTH" = 600 ] && [ "$HEIGHT" = 450 ] || fail "the launcher is ${WIDTH}x$HEIGHT"
+deadline=$((SECONDS + 20))
+until grep -qa "TFormMain::ShowPage() FrameLicense1" "$root/usr/lib/qrx-setup/qrx-setup.Log"; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "no log beside the real program file"
+  sleep 0.1
+done
+echo "PASS ($(basename "$deb"))"
