@@ -1,6 +1,7 @@
 #include "protocol/rc4encry.h"
 
 #include <cstring>
+#include <vector>
 
 // The state is kept in machine words: byte-wide swaps cost partial-register merges and
 // store-to-load stalls on today's processors, and every datagram pays a full key set-up.
@@ -49,11 +50,24 @@ void Rc4Crypt(uint8_t *buffer, int64_t length, Rc4State *state)
 
 void Rc4Apply(const uint8_t *key, int32_t keyLength, uint8_t *buffer, int64_t length)
 {
-    Rc4State state;
-    if (keyLength > 0 && key)
-        Rc4Setup(key, keyLength, &state);
-    else
-        Rc4Setup(reinterpret_cast<const uint8_t *>(Rc4DefaultKey),
-                 static_cast<int32_t>(std::strlen(Rc4DefaultKey)), &state);
+    if (keyLength <= 0 || !key) {
+        key = reinterpret_cast<const uint8_t *>(Rc4DefaultKey);
+        keyLength = static_cast<int32_t>(std::strlen(Rc4DefaultKey));
+    }
+    // Every datagram of a session is keyed with the same password: the state right after the
+    // key set-up is kept for the last key of each thread and copied instead of set up again.
+    struct Keyed {
+        std::vector<uint8_t> key;
+        Rc4State state;
+        bool valid = false;
+    };
+    thread_local Keyed last;
+    if (!last.valid || last.key.size() != static_cast<size_t>(keyLength)
+        || std::memcmp(last.key.data(), key, static_cast<size_t>(keyLength)) != 0) {
+        Rc4Setup(key, keyLength, &last.state);
+        last.key.assign(key, key + keyLength);
+        last.valid = true;
+    }
+    Rc4State state = last.state;
     Rc4Crypt(buffer, length, &state);
 }

@@ -96,6 +96,20 @@ void BM_Rc4Datagram(benchmark::State &state)
 }
 BENCHMARK(BM_Rc4Datagram)->Arg(5)->Arg(16);
 
+// The same datagram as the engine enciphers it: Rc4Apply with the session's password, whose
+// keyed state is set up once and copied for each datagram.
+void BM_Rc4DatagramApply(benchmark::State &state)
+{
+    uint8_t buffer[128] = {};
+    const auto keyLength = int32_t(state.range(0));
+    for (auto _ : state) {
+        Rc4Apply(KeyBytes, keyLength, buffer, sizeof buffer);
+        benchmark::DoNotOptimize(buffer);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Rc4DatagramApply)->Arg(5)->Arg(16);
+
 #ifdef QRX_BENCH_OPENSSL
 void BM_Rc4DatagramOpenSsl(benchmark::State &state)
 {

@@ -70,3 +70,26 @@ TEST(Rc4, OneByteKeyEqualsRepeatedKey)
     const std::vector<char> repeated(256, 'q');
     EXPECT_EQ(keystream("q", 1, 300), keystream(repeated.data(), 256, 300));
 }
+
+// The keyed state kept between datagrams belongs to one key: another key of the same length,
+// a key changed in place in the same buffer, and the first key again each give their own
+// keystream, as a fresh set-up gives it.
+TEST(Rc4, KeptStateFollowsTheKey)
+{
+    auto fresh = [](const char *key, size_t n) {
+        Rc4State state;
+        Rc4Setup(reinterpret_cast<const uint8_t *>(key), static_cast<int32_t>(std::strlen(key)),
+                 &state);
+        std::vector<uint8_t> out(n, 0);
+        Rc4Crypt(out.data(), static_cast<int64_t>(n), &state);
+        return out;
+    };
+    char key[] = "Key";
+    const auto first = keystream(key, 3, 32);
+    EXPECT_EQ(first, fresh("Key", 32));
+    key[2] = 'z';
+    EXPECT_EQ(keystream(key, 3, 32), fresh("Kez", 32));
+    EXPECT_NE(keystream(key, 3, 32), first);
+    EXPECT_EQ(keystream(key, 2, 32), fresh("Ke", 32));
+    EXPECT_EQ(keystream("Key", 3, 32), first);
+}
