@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/DeviceRecords.h"
 #include "app/ThreadIni.h"
-#include "protocol/DeviceRecords.h"
 
 #include <QString>
 #include <memory>

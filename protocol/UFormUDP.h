@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/DeviceRecords.h"
 #include "protocol/CUDPSocket.h"
-#include "protocol/DeviceRecords.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,18 +1,18 @@
 #include "wizard/UFormAutorun.h"
 
 #include "app/Debug.h"
-#include "app/Fonts_ui.h"
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
 #include "app/Platform.h"
-#include "app/utility_ui.h"
 #include "controls/UImageBtn.h"
 #include "controls/UTrifaceBtn.h"
+#include "wizard/Fonts_ui.h"
 #include "wizard/GlobalIniLock.h"
 #include "wizard/GuideOpener.h"
 #include "wizard/UFormMain.h"
 #include "wizard/UFormRes.h"
 #include "wizard/UWindowDrag.h"
+#include "wizard/utility_ui.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -1,11 +1,10 @@
 #include "wizard/UFormMain.h"
 
 #include "app/Debug.h"
-#include "app/Fonts_ui.h"
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
 #include "app/Platform.h"
-#include "app/utility_ui.h"
+#include "wizard/Fonts_ui.h"
 #include "wizard/GlobalIniLock.h"
 #include "wizard/UFormRes.h"
 #include "wizard/UFrameDevIPCfg.h"
@@ -21,6 +20,7 @@
 #include "wizard/UFrameWelcome.h"
 #include "wizard/UFrameWlProfile.h"
 #include "wizard/UWindowDrag.h"
+#include "wizard/utility_ui.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

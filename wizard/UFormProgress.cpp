@@ -1,10 +1,10 @@
 #include "wizard/UFormProgress.h"
 
-#include "app/Fonts_ui.h"
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
-#include "app/utility_ui.h"
+#include "wizard/Fonts_ui.h"
 #include "wizard/UFormRes.h"
+#include "wizard/utility_ui.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -1,10 +1,10 @@
 #include "wizard/UFrameBase.h"
 
 #include "app/Messages.h"
-#include "app/utility_ui.h"
 #include "controls/UTrifaceBtn.h"
 #include "wizard/GlobalIniLock.h"
 #include "wizard/UFormRes.h"
+#include "wizard/utility_ui.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -3,10 +3,10 @@
 #include "app/AddressText.h"
 #include "app/Debug.h"
 #include "app/GlobalVar.h"
-#include "app/utility_ui.h"
 #include "controls/UTrifaceBtn.h"
 #include "protocol/UFormUDP.h"
 #include "wizard/UFrameIPEditRect.h"
+#include "wizard/utility_ui.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -5,10 +5,10 @@
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
 #include "app/utility.h"
-#include "app/utility_ui.h"
 #include "controls/UListView.h"
 #include "controls/UTrifaceBtn.h"
 #include "protocol/UFormUDP.h"
+#include "wizard/utility_ui.h"
 
 #include <QGroupBox>
 #include <QLabel>

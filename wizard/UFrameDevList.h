@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/DeviceRecords.h"
+#include "app/DeviceRecords.h"
 #include "wizard/UFrameBase.h"
 
 class QGroupBox;

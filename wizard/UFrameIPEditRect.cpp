@@ -1,6 +1,6 @@
 #include "wizard/UFrameIPEditRect.h"
 
-#include "app/utility_ui.h"
+#include "wizard/utility_ui.h"
 
 #include <QApplication>
 #include <QColor>

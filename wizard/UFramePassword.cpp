@@ -4,10 +4,10 @@
 #include "app/DeviceRules.h"
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
-#include "app/utility_ui.h"
 #include "controls/UTrifaceBtn.h"
 #include "protocol/UFormUDP.h"
 #include "wizard/UFormProgress.h"
+#include "wizard/utility_ui.h"
 
 #include <QCoreApplication>
 #include <QEvent>

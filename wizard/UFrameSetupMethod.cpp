@@ -4,9 +4,9 @@
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
 #include "app/Platform.h"
-#include "app/utility_ui.h"
 #include "controls/UTrifaceBtn.h"
 #include "protocol/UFormUDP.h"
+#include "wizard/utility_ui.h"
 
 #include <QGroupBox>
 #include <QLabel>

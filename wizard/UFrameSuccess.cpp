@@ -1,7 +1,7 @@
 #include "wizard/UFrameSuccess.h"
 
-#include "app/Fonts_ui.h"
 #include "controls/UTrifaceBtn.h"
+#include "wizard/Fonts_ui.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "wizard/UFrameWelcome.h"
 
-#include "app/Fonts_ui.h"
 #include "app/Messages.h"
 #include "controls/UTrifaceBtn.h"
+#include "wizard/Fonts_ui.h"
 #include "wizard/GuideOpener.h"
 
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "wizard/UFrameWlProfPage.h"
 
-#include "app/utility_ui.h"
 #include "controls/UTrifaceBtn.h"
+#include "wizard/utility_ui.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 #include "app/DeviceRules.h"
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
-#include "app/utility_ui.h"
+#include "wizard/utility_ui.h"
 
 #include <QComboBox>
 #include <QLabel>

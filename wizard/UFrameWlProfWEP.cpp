@@ -5,7 +5,7 @@
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
 #include "app/utility.h"
-#include "app/utility_ui.h"
+#include "wizard/utility_ui.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,13 +2,13 @@
 
 #include "app/Debug.h"
 #include "app/GlobalVar.h"
-#include "app/utility_ui.h"
 #include "wizard/UFrameWlProfBand.h"
 #include "wizard/UFrameWlProfConfirm.h"
 #include "wizard/UFrameWlProfPSK.h"
 #include "wizard/UFrameWlProfSSID.h"
 #include "wizard/UFrameWlProfSecurity.h"
 #include "wizard/UFrameWlProfWEP.h"
+#include "wizard/utility_ui.h"
 
 #include <QLineEdit>
 

@@ -30,12 +30,12 @@
 
 #include "app/Debug.h"
 #include "app/DeviceRules.h"
-#include "app/Fonts_ui.h"
 #include "app/GlobalVar.h"
 #include "app/Platform.h"
 #include "controls/UListView.h"
 #include "controls/UTrifaceBtn.h"
 #include "protocol/UFormUDP.h"
+#include "wizard/Fonts_ui.h"
 #include "wizard/UFormAutorun.h"
 #include "wizard/UFormMain.h"
 #include "wizard/UFormRes.h"

@@ -4,11 +4,11 @@
 // widget tests): fake dialogs and shell, a temporary disc folder with an INI file, the skin
 // holder, the fixture that installs them, and clicks on real buttons.
 
-#include "app/Fonts_ui.h"
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
 #include "app/Platform.h"
-#include "app/Platform_ui.h"
+#include "wizard/Fonts_ui.h"
+#include "wizard/Platform_ui.h"
 #include "wizard/UFormMain.h"
 #include "wizard/UFormRes.h"
 #include "wizard/UFrameBase.h"

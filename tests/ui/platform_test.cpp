@@ -1,5 +1,5 @@
 #include "app/Platform.h"
-#include "app/Platform_ui.h"
+#include "wizard/Platform_ui.h"
 
 #include <QAbstractButton>
 #include <QApplication>

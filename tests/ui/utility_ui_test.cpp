@@ -1,6 +1,6 @@
 #include "app/ThreadIni.h"
 #include "app/utility.h"
-#include "app/utility_ui.h"
+#include "wizard/utility_ui.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/DeviceRecords.h"
+#include "app/DeviceRecords.h"
 
 #include <QByteArray>
 #include <cstdint>

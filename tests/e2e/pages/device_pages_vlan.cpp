@@ -10,7 +10,6 @@
 #include "app/Debug.h"
 #include "app/DeviceRules.h"
 #include "app/utility.h"
-#include "app/utility_ui.h"
 #include "controls/UListView.h"
 #include "controls/UTrifaceBtn.h"
 #include "protocol/UFormUDP.h"
@@ -27,6 +26,7 @@
 #include "wizard/UFrameWlProfSSID.h"
 #include "wizard/UFrameWlProfSecurity.h"
 #include "wizard/UFrameWlProfile.h"
+#include "wizard/utility_ui.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

@@ -3,11 +3,11 @@
 // order, and runs until the launcher closes. The exit code is always 0.
 
 #include "app/Debug.h"
-#include "app/Fonts_ui.h"
 #include "app/GlobalVar.h"
 #include "app/InstanceLock.h"
-#include "app/Platform_ui.h"
 #include "protocol/UFormUDP.h"
+#include "wizard/Fonts_ui.h"
+#include "wizard/Platform_ui.h"
 #include "wizard/UFormAutorun.h"
 #include "wizard/UFormMain.h"
 #include "wizard/UFormRes.h"

@@ -1,8 +1,8 @@
-#include "app/Platform_ui.h"
+#include "wizard/Platform_ui.h"
 
-#include "app/Fonts_ui.h"
 #include "app/Messages.h"
 #include "app/Platform.h"
+#include "wizard/Fonts_ui.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/Fonts_ui.h"
+#include "wizard/Fonts_ui.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "app/utility_ui.h"
+#include "wizard/utility_ui.h"
 
 #include "app/ThreadIni.h"
 #include "app/utility.h"
