@@ -158,6 +158,8 @@ void TFormAutorun::closeEvent(QCloseEvent *event)
 
 void TFormAutorun::BtnSetupWizardClick()
 {
+    if (!FormMain && wizardBuilder)
+        wizardBuilder();
     if (!FormMain)
         return;
     DebugPrint("TFormAutorun::BtnSetupWizardClick() run the wizard");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class CGuideOpener;
@@ -20,6 +21,9 @@ public:
     ~TFormAutorun() override;
 
     bool GuidesUnfolded() const { return guidesUnfolded; }
+    // Builds the wizard window and the engine when Setup Wizard is pressed before they exist
+    // (the program builds them right after the launcher's first paint).
+    void SetWizardBuilder(std::function<void()> builder) { wizardBuilder = std::move(builder); }
     CGuideOpener &Guide() const { return *guide; }
 
     QLabel *ImgBG = nullptr;
@@ -56,6 +60,7 @@ private:
 
     std::unique_ptr<CGuideOpener> guide;
     bool guidesUnfolded = false;
+    std::function<void()> wizardBuilder;
 };
 
 // The program's launcher (null while there is none).

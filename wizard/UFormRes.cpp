@@ -149,12 +149,13 @@ TImageHolder::Kind TFormRes::BuiltInKind(const QString &name)
 
 void TFormRes::LoadBuiltIn()
 {
+    // A built-in picture is decoded when it is first asked for (Holder): the launcher shows
+    // before the wizard's pictures are needed.
     images.clear();
     for (const ImageEntry &entry : imageEntries) {
         TImageHolder holder;
         holder.name = QLatin1String(entry.name);
         holder.kind = entry.kind;
-        holder.picture = BuiltInPicture(holder.name);
         images << holder;
     }
 }
@@ -193,9 +194,12 @@ void TFormRes::LoadSkin(const QString &appPath, const IniReader &read)
 
 const TImageHolder *TFormRes::Holder(const QString &name) const
 {
-    for (const TImageHolder &holder : images) {
-        if (holder.name == name)
-            return &holder;
+    for (TImageHolder &holder : images) {
+        if (holder.name != name)
+            continue;
+        if (!holder.replaced && holder.picture.isNull())
+            holder.picture = BuiltInPicture(holder.name);
+        return &holder;
     }
     return nullptr;
 }

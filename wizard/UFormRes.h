@@ -55,7 +55,7 @@ public:
 
 private:
     void LoadBuiltIn();
-    QList<TImageHolder> images;
+    mutable QList<TImageHolder> images; // built-in pictures are decoded on first use
 };
 
 // The program's skin holder, created by the main routine before any other window.

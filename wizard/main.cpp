@@ -1,6 +1,7 @@
 // qrx-setup: the setup wizard of the QRX-502WB. Loads the settings, refuses a second copy,
 // creates the skin holder, the launcher, the wizard window and the protocol engine in this
-// order, and runs until the launcher closes. The exit code is always 0.
+// order (the last two once the launcher is painted), and runs until the launcher closes. The
+// exit code is always 0.
 
 #include "app/Debug.h"
 #include "app/GlobalVar.h"
@@ -14,10 +15,14 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -49,6 +54,50 @@ private:
         QCoreApplication::exit(0);
     }
 };
+
+// Runs work once, in the first idle turn after the window's first paint: the window system's
+// first expose of the window is painted while it is delivered, so the work is queued behind
+// it. Should no expose come (a window system that sends none), the work runs after a second.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(QWindow *window, std::function<void()> work)
+        : QObject(window), window(window), work(std::move(work))
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] { Run(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window && event->type() == QEvent::Expose && window->isExposed()) {
+            window->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { Run(); });
+        }
+        return false;
+    }
+
+private:
+    void Run()
+    {
+        if (!work)
+            return;
+        const std::function<void()> once = std::exchange(work, {});
+        deleteLater();
+        once();
+    }
+
+    QWindow *window;
+    std::function<void()> work;
+};
+
+void AfterFirstPaint(QWidget *widget, std::function<void()> work)
+{
+    if (QWindow *window = widget->windowHandle())
+        new FirstPaintWatch(window, std::move(work));
+    else
+        QTimer::singleShot(0, widget, std::move(work));
+}
 
 void ShowException(const QString &text)
 {
@@ -96,15 +145,23 @@ int main(int argc, char *argv[])
         skins = std::make_unique<TFormRes>();
         FormRes = skins.get();
 
-        // 5. The launcher (the main window), the wizard window, the protocol engine.
+        // 5. The launcher (the main window), the wizard window, the protocol engine. The
+        // launcher is shown first; the wizard and the engine are built in the first idle turn
+        // after the launcher's first paint (or at once, should Setup Wizard be pressed sooner).
         autorun = std::make_unique<TFormAutorun>();
         QObject::connect(autorun.get(), &TFormAutorun::Closed, &app,
                          [] { QCoreApplication::exit(0); });
-        wizard = std::make_unique<TFormMain>();
-        engine = std::make_unique<TFormUDP>();
-        FormUDP = engine.get();
-        DebugPrint("main() started");
+        const auto buildWizard = [&wizard, &engine] {
+            if (wizard)
+                return;
+            wizard = std::make_unique<TFormMain>();
+            engine = std::make_unique<TFormUDP>();
+            FormUDP = engine.get();
+            DebugPrint("main() started");
+        };
+        autorun->SetWizardBuilder(buildWizard);
         autorun->show();
+        AfterFirstPaint(autorun.get(), buildWizard);
 
         // 6. The message loop, until the launcher closes.
         QApplication::exec();
