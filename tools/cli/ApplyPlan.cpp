@@ -287,6 +287,9 @@ void ReadDevices(const QJsonObject &root, ApplyPlan &plan, Errors &err)
         bool hasIp = false;
         if (AddressMember(o, QStringLiteral("ip"), place + QStringLiteral(".ip"), ip, hasIp, err))
             d.ipText = DottedText(ip);
+        else if (o.contains(QStringLiteral("ip")))
+            d.ipText
+                = Quoted(o.value(QStringLiteral("ip"))); // wrong, and said so; not from the range
         plan.devices.push_back(d);
     }
 }
