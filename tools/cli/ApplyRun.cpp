@@ -4,6 +4,7 @@
 #include "app/DeviceRules.h"
 #include "app/GlobalVar.h"
 #include "app/utility.h"
+#include "protocol/UFormUDP.h"
 #include "tools/cli/CliFormat.h"
 #include "tools/cli/CliSession.h"
 
@@ -148,6 +149,11 @@ void CApplyRun::Finish(size_t index, ApplyDeviceReport::Result result, const QSt
 void CApplyRun::EndVisit(size_t index)
 {
     QString error;
+    if (!session.Engine().IsLoggedIn()) {
+        // A login whose answer was lost may still stand on the device: end it unasked.
+        session.Engine().SendLogout(0);
+        return;
+    }
     if (session.Logout(error))
         return;
     // The device may still count this computer as logged in, and the next device's setting

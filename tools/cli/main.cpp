@@ -483,11 +483,11 @@ public:
         : out(json ? stderr : stdout), bar(!json && isatty(fileno(stdout)))
     {
     }
+    // A line above the bar; Update draws the bar again.
     void Line(const QString &line)
     {
         Clear();
         std::fprintf(out, "%s\n", line.toLocal8Bit().constData());
-        Draw();
     }
     void Update(int doneCount, int totalCount)
     {
@@ -587,8 +587,7 @@ int RunApply(const Args &args, const CCliSession::Options &options)
     CApplyRun *running = nullptr;
     CApplyRun run(session, runOptions, [&](const QString &line) {
         progress.Line(line);
-        if (running)
-            progress.Update(running->DoneCount(), int(running->Reports().size()));
+        progress.Update(running ? running->DoneCount() : 0, int(targets.size()));
     });
     running = &run;
     progress.Update(0, int(targets.size()));
