@@ -39,6 +39,24 @@ QString SecurityWord(int32_t security)
     }
 }
 
+// The plan file's words for the wireless choices.
+QString Word(int32_t value, const QStringList &words)
+{
+    return value >= 0 && value < words.size() ? words[value] : QString::number(value);
+}
+QString AuthWord(int32_t auth)
+{
+    return Word(auth, {QStringLiteral("open"), QStringLiteral("shared"), QStringLiteral("auto")});
+}
+QString ModeWord(int32_t mode)
+{
+    return Word(mode, {QStringLiteral("wpa"), QStringLiteral("wpa2"), QStringLiteral("auto")});
+}
+QString CipherWord(int32_t cipher)
+{
+    return Word(cipher, {QStringLiteral("tkip"), QStringLiteral("aes"), QStringLiteral("auto")});
+}
+
 QString LanText(const LanConfig &lan)
 {
     if (lan.ipMode != 0)
@@ -54,9 +72,12 @@ QString WirelessText(const WlConfig &wl)
               .arg(WireText(wl.ssid, sizeof wl.ssid), SecurityWord(wl.securityMode))
               .arg(wl.stdChannel ? QString::number(wl.stdChannel) : QStringLiteral("auto"));
     if (wl.securityMode == 1)
-        text += QStringLiteral(", auth %1, %2 bit").arg(wl.authMode).arg(wl.wepKeyLen ? 128 : 64);
+        text += QStringLiteral(", auth %1, %2 bit")
+                    .arg(AuthWord(wl.authMode))
+                    .arg(wl.wepKeyLen ? 128 : 64);
     else if (wl.securityMode == 2)
-        text += QStringLiteral(", mode %1, cipher %2").arg(wl.wpaMode).arg(wl.wpaCipher);
+        text += QStringLiteral(", mode %1, cipher %2")
+                    .arg(ModeWord(wl.wpaMode), CipherWord(wl.wpaCipher));
     return text;
 }
 
@@ -79,9 +100,9 @@ QJsonObject AskedJson(const ApplyTarget &t)
         QJsonObject o {{QStringLiteral("ssid"), w.ssid},
                        {QStringLiteral("security"), SecurityWord(w.security)}};
         if (w.security == 1)
-            o.insert(QStringLiteral("auth"), w.auth);
+            o.insert(QStringLiteral("auth"), AuthWord(w.auth));
         if (w.security == 2)
-            o.insert(QStringLiteral("wpaMode"), w.wpaMode);
+            o.insert(QStringLiteral("mode"), ModeWord(w.wpaMode));
         asked.insert(QStringLiteral("wireless"), o);
     }
     if (t.wps) {
