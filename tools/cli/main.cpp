@@ -43,7 +43,11 @@ const char Usage[]
       "the device commands also --request-timeout MS (set and WPS requests; default: 32 s to\n"
       "35 s for IP, 90 s for wireless, 10 s for WPS) and --settle MS (the pause before the\n"
       "configuration is read back; default 3 s after a setting, 10 s or 25 s after WPS).\n"
-      "Without --password the password is asked on the terminal.\n";
+      "Without --password the password is asked on the terminal.\n"
+      "apply: --dry-run reads each device and prints what it would send, sending no setting;\n"
+      "--force sends every setting even when the device shows it already (keys are never\n"
+      "shown by the device). Exit 0 when every device ended as planned, 1 when one did not,\n"
+      "2 for a bad plan (every error listed, nothing sent).\n";
 
 struct Args {
     QString command;

@@ -32,6 +32,14 @@ EOF
 cli apply "$work/plan.json" --timeout 1000 --settle 500
 expect_rc 0
 expect_out "3 of 3 devices as planned"
+# One line per device and step; the pause after AP-1's setting holds no request: AP-2 is set
+# before AP-1 is read back.
+line_of() { grep -nF -- "$1" <<<"$out" | head -1 | cut -d: -f1; }
+set2=$(line_of "[2/3] 00:AA:BB:CC:DD:02 AP-2: ip: accepted")
+read1=$(line_of "[1/3] 00:AA:BB:CC:DD:01 AP-1: ip read back: as planned")
+[ -n "$set2" ] && [ -n "$read1" ] && [ "$set2" -lt "$read1" ] ||
+  fail "AP-1's pause was not used for AP-2: $out"
+expect_out "[3/3] 00:AA:BB:CC:DD:03 AP-3: wireless read back: as planned"
 for n in 1 2 3; do
   grep -qE "^00:AA:BB:CC:DD:0$n AP-$n +configured" <<<"$out" || fail "AP-$n not configured: $out"
   [ "$(applied set-ip AP-$n)" -eq 1 ] || fail "AP-$n took $(applied set-ip AP-$n) IP settings"
