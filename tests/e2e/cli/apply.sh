@@ -128,4 +128,22 @@ expect_rc 0
 expect_out "SSID:               Lab"
 cli show --device 00:AA:BB:CC:DD:05 --password pw --timeout 1000
 expect_out "SSID:               wireless"
+
+# A device that never confirms the end of its login would take the next device's setting (both
+# have the same password): the run sends no further setting and says why.
+start_ap sticky 1 --mac 00:AA:BB:CC:DD:07 --name AP-7 --password pw --drop logout \
+  --mac 00:AA:BB:CC:DD:08 --name AP-8 --password pw
+cat >"$work/sticky.json" <<'EOF'
+{"devices": [{"mac": "00:AA:BB:CC:DD:07"}, {"mac": "00:AA:BB:CC:DD:08"}], "password": "pw",
+ "wireless": {"ssid": "Lab", "security": "none"}}
+EOF
+cli apply "$work/sticky.json" --timeout 1000 --settle 300
+expect_rc 1
+grep -qE '^00:AA:BB:CC:DD:08 AP-8 +failed +no setting sent: 00:AA:BB:CC:DD:07 did not confirm' \
+  <<<"$out" || fail "AP-8 was not held back: $out"
+# One wireless datagram went out (AP-7 took it, AP-8 ignored it): none for AP-8.
+[ "$(grep -c 'set-wireless' "$work/sticky.log")" -eq 2 ] ||
+  fail "not exactly one wireless setting sent: $(grep set-wireless "$work/sticky.log")"
+[ "$(grep -c 'AP-7: .*set-wireless: result 1' "$work/sticky.log")" -eq 1 ] ||
+  fail "AP-7 did not take its setting once"
 echo "ok"
