@@ -80,6 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
             {"devices[0].mac: \"00:AA:BB:CC:DD:1\" is not a MAC address like 00:AA:BB:CC:DD:01",
              "devices[0].password: missing, and the plan has no password for every device",
              "devices[1].password: missing, and the plan has no password for every device"}},
+        BadPlan {
+            R"({"devices": [{"mac": "00:AA:BB:CC:DD:01", "ip": "10.0.0.1", "ip": "10.0.0.2"}],
+                    "password": "a", "ip": {"mode": "static", "netmask": "255.0.0.0"},
+                    "password": "b"})",
+            {"devices[0].ip: given twice in one object", "password: given twice in one object"}},
         BadPlan {R"({"devices": "all", "password": "123456789012345678901234567890123"})",
                  {"password: has more than 32 characters"}},
         BadPlan {

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <algorithm>
 #include <map>
 
@@ -484,6 +485,81 @@ void ReadWps(const QJsonObject &root, ApplyPlan &plan, Errors &err)
     plan.wps = w;
 }
 
+// A key given twice in one object: the JSON reader keeps one of them without a word, so the
+// plan would be run with a value its author may not have meant. Walks text that has parsed
+// already, so it only needs to find its way, not to judge.
+class DuplicateKeys {
+public:
+    DuplicateKeys(const QByteArray &text, Errors &err) : t(text), err(err) { }
+    void Run()
+    {
+        Space();
+        Value(QString());
+    }
+
+private:
+    void Space()
+    {
+        while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r'))
+            ++i;
+    }
+    QByteArray String()
+    {
+        const qsizetype start = ++i; // after the opening quote
+        while (i < t.size() && t[i] != '"')
+            i += t[i] == '\\' ? 2 : 1;
+        return t.mid(start, i++ - start);
+    }
+    void Value(const QString &place)
+    {
+        if (i >= t.size())
+            return;
+        if (t[i] == '{') {
+            ++i;
+            QSet<QByteArray> seen;
+            for (Space(); i < t.size() && t[i] != '}'; Space()) {
+                if (t[i] == ',') {
+                    ++i;
+                    continue;
+                }
+                const QByteArray key = String();
+                const QString keyPlace = place.isEmpty() ? QString::fromUtf8(key)
+                                                         : place + u'.' + QString::fromUtf8(key);
+                if (seen.contains(key))
+                    err.Add(keyPlace, QStringLiteral("given twice in one object"));
+                seen.insert(key);
+                Space();
+                ++i; // ':'
+                Space();
+                Value(keyPlace);
+            }
+            ++i;
+        } else if (t[i] == '[') {
+            ++i;
+            int index = 0;
+            for (Space(); i < t.size() && t[i] != ']'; Space()) {
+                if (t[i] == ',') {
+                    ++i;
+                    ++index;
+                    continue;
+                }
+                Value(QStringLiteral("%1[%2]").arg(place).arg(index));
+            }
+            ++i;
+        } else if (t[i] == '"') {
+            String();
+        } else {
+            while (i < t.size() && t[i] != ',' && t[i] != '}' && t[i] != ']' && t[i] != ' '
+                   && t[i] != '\n' && t[i] != '\r' && t[i] != '\t')
+                ++i;
+        }
+    }
+
+    const QByteArray &t;
+    Errors &err;
+    qsizetype i = 0;
+};
+
 QString LineAndColumn(const QByteArray &json, int offset)
 {
     int line = 1, column = 1;
@@ -515,6 +591,7 @@ bool ParseApplyPlan(const QByteArray &json, ApplyPlan &plan, QStringList &errors
         err.Add(QStringLiteral("the plan"), QStringLiteral("is not a JSON object"));
         return false;
     }
+    DuplicateKeys(json, err).Run();
     const QJsonObject root = doc.object();
     CheckKeys(root, QString(),
               {QStringLiteral("devices"), QStringLiteral("password"), QStringLiteral("ip"),
