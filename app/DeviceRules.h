@@ -29,12 +29,18 @@ constexpr int WpsIdleWindow = 100000; // "Idle" this soon after "Start" ends a g
 constexpr int WpsConfiguredPause = 10000;
 constexpr int WpsIdlePause = 25000;
 constexpr int WpsReadBack = 5000;
+// A logout that is waited for: the device that confirms it no longer takes this computer's
+// settings. Only the command-line tool's fleet run waits for it.
+constexpr int Logout = 2000;
 } // namespace Timeouts
 
 // The time a page actually gives a request or pause: the value above, unless tests have
 // shortened every page time by a factor (1 restores the real times).
 int PageTime(int milliseconds);
 void SetPageTimeScale(double factor);
+
+// ---- The device password: at most this many characters, as the login page's edit takes.
+constexpr int PasswordMaxChars = 32;
 
 // ---- Static addresses, as typed into four boxes each.
 // One address entry: the four boxes of an address control, most significant first.

@@ -199,20 +199,43 @@ bool CCliSession::SetWireless(QString &error)
     return RunSetting(REQ_WLSETTING, RequestTimeout(Timeouts::WlSetting), error);
 }
 
+bool CCliSession::SendIp(QString &error)
+{
+    const int timeout
+        = GlobalVar.pendingConfig.lan.ipMode ? Timeouts::DhcpSetting : Timeouts::StaticSetting;
+    return SendSetting(REQ_IPSETTING, RequestTimeout(timeout), error);
+}
+
+bool CCliSession::SendWireless(QString &error)
+{
+    return SendSetting(REQ_WLSETTING, RequestTimeout(Timeouts::WlSetting), error);
+}
+
 bool CCliSession::RunSetting(intptr_t code, int timeout, QString &error)
+{
+    if (!SendSetting(code, timeout, error))
+        return false;
+    Pause(Settle(Timeouts::SettingSettle));
+    return ReadBack(false, error);
+}
+
+void CCliSession::ClearStale()
+{
+    for (const Message &m : queue)
+        Trace(QStringLiteral("  left over from before: message 0x%1 (%2, %3)")
+                  .arg(m.msg, 0, 16)
+                  .arg(m.wParam)
+                  .arg(m.lParam));
+    queue.clear();
+}
+
+bool CCliSession::SendSetting(intptr_t code, int timeout, QString &error)
 {
     const QString what
         = code == REQ_IPSETTING ? QStringLiteral("IP setting") : QStringLiteral("wireless setting");
     bool retryLogin = true;
-    bool accepted = false; // the device took the setting: now only the read-back is missing
-    bool readRetry = true; // one fresh login for a read-back the device's logout cut off
     auto fail = [&](const QString &why) {
         error = Reason(QStringLiteral("ER_CONNECT"), why);
-        return false;
-    };
-    // Once the setting took effect, nobody should repeat it because the read-back failed.
-    auto failReading = [&]() {
-        error = QStringLiteral("the device accepted the setting; reading it back failed");
         return false;
     };
     // Sends the setting under the current login, or logs in first once.
@@ -225,9 +248,42 @@ bool CCliSession::RunSetting(intptr_t code, int timeout, QString &error)
                 engine->SendWlSetting(timeout);
         });
     };
-    // Reads the configuration back; the device may have ended the login meanwhile (its
-    // connection time-out), and then it answers only after a fresh login.
-    auto readBack = [&]() {
+    ClearStale();
+    if (!start())
+        return fail(QStringLiteral("the login was lost"));
+    Message m;
+    while (Next(m)) {
+        if (m.msg == UM_UDP_REPLY && m.wParam == code) {
+            if (m.lParam == 0)
+                return fail(QStringLiteral("the device refused the %1").arg(what));
+            Trace(QStringLiteral("the device accepted the %1").arg(what));
+            return true;
+        } else if (m.msg == UM_UDP_REPLY && m.wParam == REQ_LOGIN) {
+            if (m.lParam == 0)
+                return fail(QStringLiteral("the device refused the login"));
+            if (!start())
+                return fail(QStringLiteral("the login was lost"));
+        } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == code) {
+            if (!RetryAfterTimeout(retryLogin, Timeouts::ReLogin))
+                return fail(QStringLiteral("no answer to the %1").arg(what));
+        } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_LOGIN) {
+            return fail(QStringLiteral("no answer to the login"));
+        }
+    }
+    return fail(QStringLiteral("no answer"));
+}
+
+bool CCliSession::ReadBack(bool freshLogin, QString &error)
+{
+    bool readRetry = true; // one fresh login for a read-back the device's logout cut off
+    // Once the setting took effect, nobody should repeat it because the read-back failed.
+    auto failReading = [&]() {
+        error = QStringLiteral("the device accepted the setting; reading it back failed");
+        return false;
+    };
+    // Reads the configuration; the device may have ended the login meanwhile (its connection
+    // time-out), and then it answers only after a fresh login.
+    auto read = [&]() {
         if (engine->IsLoggedIn()) {
             Trace(QStringLiteral("read the configuration back"));
             engine->SendGetConfig(Timeouts::ReadBack);
@@ -240,31 +296,22 @@ bool CCliSession::RunSetting(intptr_t code, int timeout, QString &error)
         engine->SendLogin(Timeouts::ReLogin);
         return true;
     };
-    if (!start())
-        return fail(QStringLiteral("the login was lost"));
+    ClearStale();
+    if (freshLogin) {
+        Trace(QStringLiteral("log in to read back"));
+        engine->SendLogin(Timeouts::ReLogin);
+    } else if (!read()) {
+        return failReading();
+    }
     Message m;
     while (Next(m)) {
-        if (m.msg == UM_UDP_REPLY && m.wParam == code) {
-            if (m.lParam == 0)
-                return fail(QStringLiteral("the device refused the %1").arg(what));
-            Trace(QStringLiteral("the device accepted the %1").arg(what));
-            accepted = true;
-            Pause(Settle(Timeouts::SettingSettle));
-            if (!readBack())
+        if (m.msg == UM_UDP_REPLY && m.wParam == REQ_LOGIN) {
+            if (m.lParam == 0 || !read())
                 return failReading();
-        } else if (m.msg == UM_UDP_REPLY && m.wParam == REQ_LOGIN) {
-            if (m.lParam == 0)
-                return accepted ? failReading()
-                                : fail(QStringLiteral("the device refused the login"));
-            if (accepted ? !readBack() : !start())
-                return accepted ? failReading() : fail(QStringLiteral("the login was lost"));
         } else if (m.msg == UM_UDP_REPLY && m.wParam == REQ_GETCONFIG) {
             return true;
-        } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == code) {
-            if (!RetryAfterTimeout(retryLogin, Timeouts::ReLogin))
-                return fail(QStringLiteral("no answer to the %1").arg(what));
         } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_LOGIN) {
-            return accepted ? failReading() : fail(QStringLiteral("no answer to the login"));
+            return failReading();
         } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_GETCONFIG) {
             // Unanswered: perhaps the login ended without the device saying so.
             if (!readRetry)
@@ -275,7 +322,34 @@ bool CCliSession::RunSetting(intptr_t code, int timeout, QString &error)
             engine->SendLogin(Timeouts::ReLogin);
         }
     }
-    return accepted ? failReading() : fail(QStringLiteral("no answer"));
+    return failReading();
+}
+
+bool CCliSession::Logout(QString &error)
+{
+    ClearStale();
+    if (!engine->IsLoggedIn())
+        return true;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Trace(QStringLiteral("log out"));
+        engine->SendLogout(Timeouts::Logout);
+        Message m;
+        while (Next(m)) {
+            if (m.msg == UM_UDP_REPLY && m.wParam == REQ_LOGOUT) {
+                if (m.lParam != 0)
+                    return true;
+                error = QStringLiteral("the device refused the logout");
+                return false;
+            }
+            if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_LOGOUT)
+                break;
+        }
+        // A device that ended the login by itself meanwhile has nothing left to end.
+        if (!engine->IsLoggedIn())
+            return true;
+    }
+    error = QStringLiteral("no answer to the logout");
+    return false;
 }
 
 bool CCliSession::SendLoggedIn(bool &retryLogin, int loginTimeout,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DeviceRecords.h"
+#include "app/DeviceRules.h"
 
 #include <QObject>
 #include <QString>
@@ -46,6 +47,24 @@ public:
     bool SetIp(QString &error);
     // The confirmation page: GlobalVar.pendingConfig.wl goes to the device.
     bool SetWireless(QString &error);
+    // The parts of a setting, for runs that do other work while a device applies one: the
+    // setting goes to the selected device under the current login (one fresh login and a
+    // second try when it goes unanswered); true once the device accepted it.
+    bool SendIp(QString &error);
+    bool SendWireless(QString &error);
+    // Reads the configuration back after a setting. With freshLogin the selected device is
+    // logged in to first (another device may have been logged in to meanwhile); otherwise the
+    // current login is used, or renewed once when the device ended it. A read that goes
+    // unanswered gets one fresh login and one more try.
+    bool ReadBack(bool freshLogin, QString &error);
+    // Ends the login and waits for the device to confirm it (one second try when it does not
+    // answer). Requests after a login go to every device that still counts this computer as
+    // logged in, so another device is only addressed once this one has let go. True when the
+    // device confirmed, or when no login is held.
+    bool Logout(QString &error);
+    // The pause before a setting is read back (the pages' 3 s unless --settle says otherwise).
+    int SettingSettle() const { return Settle(Timeouts::SettingSettle); }
+
     // The WPS page: push button (pbc) or GlobalVar.pendingConfig.wl.enrolleePin. Each status
     // the device reports is handed to status as it arrives.
     bool RunWps(bool pbc, const std::function<void(uint32_t)> &status, QString &error);
@@ -72,6 +91,9 @@ private:
     // it waits before reading the configuration back.
     void Pause(int ms);
     bool RunSetting(intptr_t code, int timeout, QString &error);
+    bool SendSetting(intptr_t code, int timeout, QString &error);
+    // Drops what the engine reported after the last operation had ended.
+    void ClearStale();
     // Sends a request (send) under the current login. Without a login, spends the one retry
     // (retryLogin) on a login first (loginTimeout ms), after whose reply the caller calls
     // again. False when there is no login and the retry is spent.

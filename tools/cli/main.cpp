@@ -5,10 +5,13 @@
 #include "app/utility.h"
 #include "protocol/CIPHelp.h"
 #include "protocol/UFormUDP.h"
+#include "tools/cli/ApplyPlan.h"
+#include "tools/cli/ApplyRun.h"
 #include "tools/cli/CliFormat.h"
 #include "tools/cli/CliSession.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
@@ -35,11 +38,16 @@ const char Usage[]
       "  set-wireless --device MAC [--password PW] SSID wep KEY [--auth open|shared|auto]\n"
       "  set-wireless --device MAC [--password PW] SSID wpa KEY [--mode wpa|wpa2|auto]\n"
       "  wps --device MAC [--password PW] pbc|pin PIN\n"
+      "  apply PLAN [--dry-run] [--force] [--json]   (many devices from one JSON plan file)\n"
       "Every command takes --interface IF, --timeout MS (discovery, 4000), --verbose, --json;\n"
       "the device commands also --request-timeout MS (set and WPS requests; default: 32 s to\n"
       "35 s for IP, 90 s for wireless, 10 s for WPS) and --settle MS (the pause before the\n"
       "configuration is read back; default 3 s after a setting, 10 s or 25 s after WPS).\n"
-      "Without --password the password is asked on the terminal.\n";
+      "Without --password the password is asked on the terminal.\n"
+      "apply: --dry-run reads each device and prints what it would send, sending no setting;\n"
+      "--force sends every setting even when the device shows it already (keys are never\n"
+      "shown by the device). Exit 0 when every device ended as planned, 1 when one did not,\n"
+      "2 for a bad plan (every error listed, nothing sent).\n";
 
 struct Args {
     QString command;
@@ -75,7 +83,8 @@ void PrintJson(const QJsonDocument &doc)
 
 bool ParseArgs(const QStringList &argv, Args &args, QString &error)
 {
-    static const QSet<QString> flagNames {QStringLiteral("--verbose"), QStringLiteral("--json")};
+    static const QSet<QString> flagNames {QStringLiteral("--verbose"), QStringLiteral("--json"),
+                                          QStringLiteral("--dry-run"), QStringLiteral("--force")};
     static const QSet<QString> valueNames {
         QStringLiteral("--interface"),
         QStringLiteral("--timeout"),
@@ -424,23 +433,14 @@ int RunDeviceCommand(const Args &args, const Plan &plan, CCliSession &session)
     }
 
     if (cmd == QStringLiteral("set-wireless")) {
-        WlConfig &wl = pending.wl;
-        wl = current.wl;
-        CopyWireText(wl.ssid, sizeof wl.ssid, plan.ssid);
-        wl.stdChannel = 0;
-        wl.extChannel = 0;
-        wl.securityMode = plan.security;
-        if (plan.security == 0) {
-            ClearWirelessSecurity(wl);
-        } else if (plan.security == 1) {
-            wl.wepKeyLen = plan.wepKeyLen;
-            wl.authMode = plan.auth;
-            CopyWireText(wl.wepKey, sizeof wl.wepKey, plan.key);
-        } else {
-            wl.wpaMode = plan.wpaMode;
-            wl.wpaCipher = plan.wpaMode; // the cipher follows the mode
-            CopyWireText(wl.wpaPsk, sizeof wl.wpaPsk, plan.key);
-        }
+        ApplyWireless profile;
+        profile.ssid = plan.ssid;
+        profile.security = plan.security;
+        profile.auth = plan.auth;
+        profile.wepKeyLen = plan.wepKeyLen;
+        profile.wpaMode = plan.wpaMode;
+        profile.key = plan.key;
+        pending.wl = PlannedWireless(profile, current.wl);
         if (!session.SetWireless(error))
             return Fail(error);
         PrintConfig(args, session, false, true);
@@ -459,6 +459,149 @@ int RunDeviceCommand(const Args &args, const Plan &plan, CCliSession &session)
         return Fail(error);
     Print(QStringLiteral("WPS completed."));
     return ExitOk;
+}
+
+// --interface IF: only that adapter is probed.
+int ChooseInterface(const Args &args)
+{
+    if (!args.values.contains(QStringLiteral("--interface")))
+        return ExitOk;
+    const QString name = args.values[QStringLiteral("--interface")];
+    std::vector<AdapterInfo> chosen;
+    for (const AdapterInfo &a : CIPHelp::SystemAdapters()) {
+        if (a.name == name)
+            chosen.push_back(a);
+    }
+    if (chosen.empty())
+        return Fail(
+            QStringLiteral("no usable adapter named %1 (up, broadcast, not loopback)").arg(name));
+    CIPHelp::SetAdapterSource([chosen] { return chosen; });
+    return ExitOk;
+}
+
+// The progress lines of apply; on a terminal a bar under them shows how many devices are
+// done. With --json the lines go to stderr, so that stdout carries the report alone.
+class ApplyProgress {
+public:
+    explicit ApplyProgress(bool json)
+        : out(json ? stderr : stdout), bar(!json && isatty(fileno(stdout)))
+    {
+    }
+    // A line above the bar; Update draws the bar again.
+    void Line(const QString &line)
+    {
+        Clear();
+        std::fprintf(out, "%s\n", line.toLocal8Bit().constData());
+    }
+    void Update(int doneCount, int totalCount)
+    {
+        done = doneCount;
+        total = totalCount;
+        Clear();
+        Draw();
+    }
+    void End() { Clear(); }
+
+private:
+    void Clear()
+    {
+        if (shown)
+            std::fputs("\r\033[K", out);
+        shown = false;
+        std::fflush(out);
+    }
+    void Draw()
+    {
+        if (!bar || total <= 0)
+            return;
+        constexpr int Width = 30;
+        const int filled = done * Width / total;
+        std::fprintf(out, "[%s%s] %d/%d devices done", QByteArray(filled, '#').constData(),
+                     QByteArray(Width - filled, '.').constData(), done, total);
+        std::fflush(out);
+        shown = true;
+    }
+
+    FILE *out;
+    bool bar;
+    bool shown = false;
+    int done = 0;
+    int total = 0;
+};
+
+// apply PLAN: reads and checks the plan (exit 2 with every error, nothing sent), discovers
+// once, checks what depends on the devices found, then runs the plan device after device.
+int RunApply(const Args &args, const CCliSession::Options &options)
+{
+    if (args.positional.size() != 1)
+        return Fail(QStringLiteral("apply takes one PLAN file (see qrx-cli --help)"), ExitUsage);
+    for (const QString &no : {QStringLiteral("--device"), QStringLiteral("--password"),
+                              QStringLiteral("--auth"), QStringLiteral("--mode")}) {
+        if (args.values.contains(no))
+            return Fail(QStringLiteral("apply takes no %1: the plan names the devices").arg(no),
+                        ExitUsage);
+    }
+    const QString path = args.positional[0];
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("%1: %2").arg(path, file.errorString()), ExitUsage);
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Fail(QStringLiteral("%1: %2").arg(path, file.errorString()), ExitUsage);
+
+    ApplyPlan plan;
+    QStringList errors, notes;
+    auto report = [&](bool ok) {
+        for (const QString &note : notes)
+            std::fprintf(stderr, "qrx-cli: %s: note: %s\n", path.toLocal8Bit().constData(),
+                         note.toLocal8Bit().constData());
+        notes.clear();
+        for (const QString &error : errors)
+            std::fprintf(stderr, "qrx-cli: %s: %s\n", path.toLocal8Bit().constData(),
+                         error.toLocal8Bit().constData());
+        if (!ok)
+            std::fprintf(stderr, "qrx-cli: %s: %lld error%s; nothing was sent\n",
+                         path.toLocal8Bit().constData(), static_cast<long long>(errors.size()),
+                         errors.size() == 1 ? "" : "s");
+        return ok ? ExitOk : ExitUsage;
+    };
+    if (!ParseApplyPlan(text, plan, errors, notes))
+        return report(false);
+    report(true);
+    if (int rc = ChooseInterface(args))
+        return rc;
+
+    CCliSession session(options);
+    std::vector<DeviceEntry> found;
+    QString error;
+    if (!session.Discover(found, error))
+        return Fail(error);
+    std::vector<ApplyTarget> targets;
+    if (!ResolveApplyPlan(plan, found, targets, errors, notes))
+        return report(false);
+    report(true);
+    if (targets.empty())
+        return Fail(QStringLiteral("no access point answered the discovery"));
+
+    const bool json = args.flags.contains(QStringLiteral("--json"));
+    ApplyProgress progress(json);
+    CApplyRun::Options runOptions;
+    runOptions.dryRun = args.flags.contains(QStringLiteral("--dry-run"));
+    runOptions.force = args.flags.contains(QStringLiteral("--force"));
+    CApplyRun *running = nullptr;
+    CApplyRun run(session, runOptions, [&](const QString &line) {
+        progress.Line(line);
+        progress.Update(running ? running->DoneCount() : 0, int(targets.size()));
+    });
+    running = &run;
+    progress.Update(0, int(targets.size()));
+    run.Run(targets, found);
+    progress.End();
+    if (json)
+        PrintJson(QJsonDocument(run.JsonReport()));
+    else
+        PrintLines(run.SummaryTable());
+    return run.AllAsPlanned() ? ExitOk : ExitFailed;
 }
 
 } // namespace
@@ -489,6 +632,12 @@ int main(int argc, char *argv[])
         return Fail(QStringLiteral("--timeout must be above 0"), ExitUsage);
 
     GlobalVar.Load();
+    if (args.command == QStringLiteral("apply"))
+        return RunApply(args, options);
+    for (const QString &only : {QStringLiteral("--dry-run"), QStringLiteral("--force")}) {
+        if (args.flags.contains(only))
+            return Fail(QStringLiteral("%1 belongs to apply").arg(only), ExitUsage);
+    }
     const bool discover = args.command == QStringLiteral("discover");
     Plan plan;
     if (discover) {
@@ -510,23 +659,15 @@ int main(int argc, char *argv[])
             return Fail(QStringLiteral("no password: give --password PW (no terminal to ask on)"),
                         ExitUsage);
         }
-        if (password.size() > 32)
-            return Fail(QStringLiteral("the password has at most 32 characters"), ExitUsage);
+        if (password.size() > PasswordMaxChars)
+            return Fail(
+                QStringLiteral("the password has at most %1 characters").arg(PasswordMaxChars),
+                ExitUsage);
         GlobalVar.password = password;
     }
 
-    if (args.values.contains(QStringLiteral("--interface"))) {
-        const QString name = args.values[QStringLiteral("--interface")];
-        std::vector<AdapterInfo> chosen;
-        for (const AdapterInfo &a : CIPHelp::SystemAdapters()) {
-            if (a.name == name)
-                chosen.push_back(a);
-        }
-        if (chosen.empty())
-            return Fail(QStringLiteral("no usable adapter named %1 (up, broadcast, not loopback)")
-                            .arg(name));
-        CIPHelp::SetAdapterSource([chosen] { return chosen; });
-    }
+    if (int rc = ChooseInterface(args))
+        return rc;
 
     CCliSession session(options);
     return discover ? RunDiscover(args, session) : RunDeviceCommand(args, plan, session);

@@ -1,0 +1,200 @@
+// The plan file of qrx-cli apply: each bad plan gives exactly its error lines; good plans
+// give each device its address, password and profile.
+#include "tools/cli/ApplyPlan.h"
+
+#include "app/AddressText.h"
+#include "app/utility.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Errors(const char *json)
+{
+    ApplyPlan plan;
+    QStringList errors, notes;
+    EXPECT_FALSE(ParseApplyPlan(QByteArray(json), plan, errors, notes)) << json;
+    return errors;
+}
+
+ApplyPlan Good(const char *json, QStringList *notesOut = nullptr)
+{
+    ApplyPlan plan;
+    QStringList errors, notes;
+    EXPECT_TRUE(ParseApplyPlan(QByteArray(json), plan, errors, notes))
+        << errors.join(u'\n').toStdString();
+    if (notesOut)
+        *notesOut = notes;
+    return plan;
+}
+
+DeviceEntry Found(uint8_t last, uint32_t localIp = 0x0A4D0001)
+{
+    DeviceEntry e;
+    e.mac = {0x00, 0xAA, 0xBB, 0xCC, 0xDD, last};
+    e.localIp = localIp;
+    return e;
+}
+
+struct BadPlan {
+    const char *json;
+    QStringList expected;
+};
+
+class BadPlans : public ::testing::TestWithParam<BadPlan> { };
+
+TEST_P(BadPlans, ListEveryErrorWithItsPlace)
+{
+    EXPECT_EQ(Errors(GetParam().json).join(u'\n').toStdString(),
+              GetParam().expected.join(u'\n').toStdString());
+}
+
+const char ShortKey[] = "Passphrase should be between 8 to 63 charachers in ASCII format.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadPlans,
+    ::testing::Values(
+        BadPlan {"{\"devices\": [\n{\"mac\": \"00:AA:BB:CC:DD:01\",",
+                 {"line 2, column 29: unterminated object"}},
+        BadPlan {"[1]", {"the plan: is not a JSON object"}},
+        BadPlan {"{\"password\": \"pw\"}",
+                 {"devices: missing: a list of devices, or \"all\" for every device found"}},
+        BadPlan {"{\"devices\": [], \"password\": \"pw\"}", {"devices: the list is empty"}},
+        // The five mistakes of one plan, each in its place.
+        BadPlan {R"({"devices": [{"mac": "00:AA:BB:CC:DD:01", "pasword": "x"},
+                                 {"mac": "00:AA:BB:CC:DD:02"},
+                                 {"mac": "00:AA:BB:CC:DD:03", "ip": "10.0.0.300"},
+                                 {"mac": "00-aa-bb-cc-dd-02"}],
+                    "password": "pw",
+                    "ip": {"mode": "static", "range": "10.0.0.20-10.0.0.21",
+                           "netmask": "255.255.255.0"},
+                    "wireless": {"ssid": "Office", "security": "wpa-psk", "key": "short"}})",
+                 {"devices[0].pasword: unknown key (known here: mac, password, ip)",
+                  "devices[2].ip: \"10.0.0.300\" is not an address",
+                  "devices[3].mac: 00:AA:BB:CC:DD:02 is listed already at devices[1]",
+                  QStringLiteral("wireless.key: ") + ShortKey,
+                  "ip.range: too small: 2 free addresses from 10.0.0.20 to 10.0.0.21 for 3 "
+                  "devices without an address of their own"}},
+        BadPlan {
+            R"({"devices": [{"mac": "00:AA:BB:CC:DD:1"}, {"mac": "00:AA:BB:CC:DD:02"}]})",
+            {"devices[0].mac: \"00:AA:BB:CC:DD:1\" is not a MAC address like 00:AA:BB:CC:DD:01",
+             "devices[0].password: missing, and the plan has no password for every device",
+             "devices[1].password: missing, and the plan has no password for every device"}},
+        BadPlan {
+            R"({"devices": [{"mac": "00:AA:BB:CC:DD:01", "ip": "10.0.0.1", "ip": "10.0.0.2"}],
+                    "password": "a", "ip": {"mode": "static", "netmask": "255.0.0.0"},
+                    "password": "b"})",
+            {"devices[0].ip: given twice in one object", "password: given twice in one object"}},
+        BadPlan {R"({"devices": "all", "password": "123456789012345678901234567890123"})",
+                 {"password: has more than 32 characters"}},
+        BadPlan {
+            R"({"devices": "all", "password": "pw", "ip": {"mode": "dhcp", "gateway": "1.2.3.4"},
+                    "wps": {"method": "pin", "pin": "12345678"}})",
+            {"ip.gateway: goes only with \"mode\": \"static\"",
+             "wps.pin: \"12345678\": Invaild PIN Code"}},
+        BadPlan {R"({"devices": "all", "password": "pw",
+                    "ip": {"mode": "static", "range": "10.0.0.0-10.0.0.9", "netmask": "255.255.255.0",
+                           "gateway": "10.0.1.1"}})",
+                 {"ip.range: 10.0.0.0: The IP Address entered is invalid.",
+                  "ip.gateway: 10.0.1.1 for 10.0.0.9: The Default Gateway entered is invalid."}},
+        BadPlan {R"({"devices": [{"mac": "00:AA:BB:CC:DD:01", "ip": "10.0.0.5"},
+                                 {"mac": "00:AA:BB:CC:DD:02", "ip": "10.0.0.5"}],
+                    "password": "pw", "ip": {"mode": "static", "netmask": "255.255.0.255"}})",
+                 {"devices[1].ip: 10.0.0.5 is given to devices[0] already",
+                  "ip.netmask: 255.255.0.255: The Subnet Mask entered is invalid."}},
+        BadPlan {R"({"devices": "all", "password": "pw",
+                    "wireless": {"ssid": "", "security": "wep", "key": "abcd", "mode": "wpa2"}})",
+                 {"wireless.ssid: No SSID",
+                  "wireless.key: You have entered an incorrect WEP key. Please try again. (5 or 13 "
+                  "characters, or 10 or 26 hexadecimal digits)",
+                  "wireless.mode: goes only with \"security\": \"wpa-psk\""}},
+        BadPlan {
+            R"({"devices": "all", "password": "pw", "wireless": {"ssid": "x", "security": "wpa"},
+                    "wps": {"method": "pbc"}})",
+            {"wireless.security: \"wpa\" is none of \"none\", \"wep\", \"wpa-psk\"",
+             "wps: a plan has a wireless profile or a WPS run, not both"}}));
+
+TEST(ApplyPlan, RangeAddressesSkipNamedOnesAndBroadcastEndings)
+{
+    QStringList notes;
+    const ApplyPlan plan = Good(R"({"devices": [{"mac": "00:AA:BB:CC:DD:01"},
+                                                {"mac": "00:AA:BB:CC:DD:02", "ip": "10.0.0.254"},
+                                                {"mac": "00:AA:BB:CC:DD:03", "password": "own"},
+                                                {"mac": "00:AA:BB:CC:DD:04"}],
+                                   "password": "pw",
+                                   "ip": {"mode": "static", "range": "10.0.0.253-10.0.1.9",
+                                          "netmask": "255.255.0.0", "gateway": "10.0.0.1"}})",
+                                &notes);
+    std::vector<ApplyTarget> targets;
+    QStringList errors;
+    ASSERT_TRUE(
+        ResolveApplyPlan(plan, {Found(1), Found(2), Found(3), Found(4)}, targets, errors, notes))
+        << errors.join(u'\n').toStdString();
+    ASSERT_EQ(targets.size(), 4u);
+    EXPECT_EQ(DottedText(targets[0].ip), QStringLiteral("10.0.0.253"));
+    EXPECT_EQ(DottedText(targets[1].ip), QStringLiteral("10.0.0.254"));
+    // 10.0.0.254 is named, 10.0.0.255 would be sent as .254: the next are 10.0.1.0 and 10.0.1.1.
+    EXPECT_EQ(DottedText(targets[2].ip), QStringLiteral("10.0.1.0"));
+    EXPECT_EQ(DottedText(targets[3].ip), QStringLiteral("10.0.1.1"));
+    EXPECT_EQ(targets[0].password, QStringLiteral("pw"));
+    EXPECT_EQ(targets[2].password, QStringLiteral("own"));
+    EXPECT_EQ(DottedText(targets[3].gateway), QStringLiteral("10.0.0.1"));
+}
+
+TEST(ApplyPlan, EveryDeviceFoundTakesAddressesInMacOrder)
+{
+    const ApplyPlan plan = Good(R"({"devices": "all", "password": "pw",
+                                   "ip": {"mode": "static", "range": "10.77.0.20-10.77.0.21",
+                                          "netmask": "255.255.255.0"},
+                                   "wireless": {"ssid": "Lab", "security": "none"}})");
+    std::vector<ApplyTarget> targets;
+    QStringList errors, notes;
+    ASSERT_TRUE(ResolveApplyPlan(plan, {Found(9), Found(3)}, targets, errors, notes));
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(MacToText(targets[0].mac), QStringLiteral("00:AA:BB:CC:DD:03"));
+    EXPECT_EQ(DottedText(targets[0].ip), QStringLiteral("10.77.0.20"));
+    EXPECT_EQ(DottedText(targets[1].ip), QStringLiteral("10.77.0.21"));
+    ASSERT_TRUE(targets[1].wireless.has_value());
+
+    // A third device does not fit the range; found devices are known only now.
+    EXPECT_FALSE(ResolveApplyPlan(plan, {Found(9), Found(3), Found(5)}, targets, errors, notes));
+    EXPECT_EQ(errors,
+              QStringList {"ip.range: too small: 2 free addresses from 10.77.0.20 to "
+                           "10.77.0.21 for 3 devices found without an address of their own"});
+}
+
+TEST(ApplyPlan, TheComputersOwnAddressIsRefused)
+{
+    const ApplyPlan plan = Good(R"({"devices": [{"mac": "00:AA:BB:CC:DD:01", "ip": "10.77.0.1"}],
+                                   "password": "pw",
+                                   "ip": {"mode": "static", "netmask": "255.255.255.0"}})");
+    std::vector<ApplyTarget> targets;
+    QStringList errors, notes;
+    EXPECT_FALSE(ResolveApplyPlan(plan, {Found(1, 0x0A4D0001)}, targets, errors, notes));
+    EXPECT_EQ(errors,
+              QStringList {"devices[0].ip: 10.77.0.1: The IP Address is the same as local "
+                           "host IP."});
+}
+
+TEST(ApplyPlan, ProfileComparesWhatTheDeviceShows)
+{
+    ApplyWireless profile;
+    profile.ssid = QStringLiteral("Office");
+    profile.security = 2;
+    profile.wpaMode = 1;
+    profile.key = QStringLiteral("correct horse");
+    WlConfig current;
+    current.stdChannel = 6;
+    const WlConfig sent = PlannedWireless(profile, current);
+    EXPECT_EQ(sent.stdChannel, 0);
+    EXPECT_EQ(sent.wpaCipher, 1);
+    EXPECT_STREQ(sent.wpaPsk, "correct horse");
+    EXPECT_FALSE(WirelessAsPlanned(profile, current));
+    WlConfig shown = sent;
+    std::fill(std::begin(shown.wpaPsk), std::end(shown.wpaPsk), '\0'); // never reported
+    EXPECT_TRUE(WirelessAsPlanned(profile, shown));
+    shown.wpaMode = 2;
+    EXPECT_FALSE(WirelessAsPlanned(profile, shown));
+}
+
+} // namespace
