@@ -1,5 +1,6 @@
 #include "wizard/URtfReader.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -45,37 +46,105 @@ int HexValue(char c)
     return -1;
 }
 
-// Destinations whose content is not part of the text.
-bool IsSkippedDestination(const QByteArray &word)
+// The control words the reader acts on. Destinations whose content is not part of the text
+// are SkipDestination; every word not listed changes nothing (fonts, colours, spacing, ...).
+enum class WordKind {
+    Other,
+    Unicode,
+    SkipDestination,
+    Paragraph,
+    Line,
+    Tab,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    FontSize,
+    Plain,
+    AlignLeft,
+    AlignCenter,
+    AlignRight,
+    AlignJustify,
+    UnicodeSkip,
+    EmDash,
+    EnDash,
+    Bullet,
+    LeftQuote,
+    RightQuote,
+    LeftDoubleQuote,
+    RightDoubleQuote,
+    Space,
+};
+
+WordKind KindOf(const QByteArray &word)
 {
-    static const char *const names[] = {
-        "fonttbl",    "colortbl",
-        "stylesheet", "info",
-        "pict",       "object",
-        "header",     "headerl",
-        "headerr",    "headerf",
-        "footer",     "footerl",
-        "footerr",    "footerf",
-        "footnote",   "fldinst",
-        "themedata",  "colorschememapping",
-        "datastore",  "latentstyles",
-        "listtable",  "listoverridetable",
-        "rsidtbl",    "generator",
-        "xmlnstbl",   "mmathPr",
-        "pgdsctbl",   "filetbl",
-        "revtbl",     "bkmkstart",
-        "bkmkend",    "nonshppict",
-        "shppict",    "xe",
-        "tc",         "template",
-        "userprops",  "private",
-        "annotation", "atnid",
-        "atnauthor",
-    };
-    for (const char *name : names) {
-        if (word == name)
-            return true;
-    }
-    return false;
+    static const QHash<QByteArray, WordKind> kinds = [] {
+        QHash<QByteArray, WordKind> table;
+        for (const char *name : {"fonttbl",    "colortbl",
+                                 "stylesheet", "info",
+                                 "pict",       "object",
+                                 "header",     "headerl",
+                                 "headerr",    "headerf",
+                                 "footer",     "footerl",
+                                 "footerr",    "footerf",
+                                 "footnote",   "fldinst",
+                                 "themedata",  "colorschememapping",
+                                 "datastore",  "latentstyles",
+                                 "listtable",  "listoverridetable",
+                                 "rsidtbl",    "generator",
+                                 "xmlnstbl",   "mmathPr",
+                                 "pgdsctbl",   "filetbl",
+                                 "revtbl",     "bkmkstart",
+                                 "bkmkend",    "nonshppict",
+                                 "shppict",    "xe",
+                                 "tc",         "template",
+                                 "userprops",  "private",
+                                 "annotation", "atnid",
+                                 "atnauthor"})
+            table.insert(name, WordKind::SkipDestination);
+        const struct {
+            const char *name;
+            WordKind kind;
+        } words[] = {
+            {"u", WordKind::Unicode},
+            {"par", WordKind::Paragraph},
+            {"sect", WordKind::Paragraph},
+            {"page", WordKind::Paragraph},
+            {"row", WordKind::Paragraph},
+            {"line", WordKind::Line},
+            {"tab", WordKind::Tab},
+            {"cell", WordKind::Tab},
+            {"b", WordKind::Bold},
+            {"i", WordKind::Italic},
+            {"ul", WordKind::Underline},
+            {"uld", WordKind::Underline},
+            {"uldb", WordKind::Underline},
+            {"ulw", WordKind::Underline},
+            {"ulnone", WordKind::UnderlineNone},
+            {"fs", WordKind::FontSize},
+            {"plain", WordKind::Plain},
+            {"pard", WordKind::AlignLeft},
+            {"ql", WordKind::AlignLeft},
+            {"qc", WordKind::AlignCenter},
+            {"qr", WordKind::AlignRight},
+            {"qj", WordKind::AlignJustify},
+            {"uc", WordKind::UnicodeSkip},
+            {"emdash", WordKind::EmDash},
+            {"endash", WordKind::EnDash},
+            {"bullet", WordKind::Bullet},
+            {"lquote", WordKind::LeftQuote},
+            {"rquote", WordKind::RightQuote},
+            {"ldblquote", WordKind::LeftDoubleQuote},
+            {"rdblquote", WordKind::RightDoubleQuote},
+            {"emspace", WordKind::Space},
+            {"enspace", WordKind::Space},
+            {"qmspace", WordKind::Space},
+        };
+        for (const auto &entry : words)
+            table.insert(entry.name, entry.kind);
+        return table;
+    }();
+    return kinds.value(word, WordKind::Other);
 }
 
 struct GroupState {
@@ -246,7 +315,8 @@ private:
     {
         pendingSkip = 0;
         const bool on = !hasParam || param != 0;
-        if (word == "u") {
+        switch (KindOf(word)) {
+        case WordKind::Unicode: {
             if (!hasParam)
                 return;
             int code = param < 0 ? param + 65536 : param;
@@ -256,61 +326,81 @@ private:
             pendingSkip = state.uc;
             return;
         }
-        if (IsSkippedDestination(word)) {
+        case WordKind::SkipDestination:
             state.skip = true;
             return;
-        }
-        if (word == "par" || word == "sect" || word == "page" || word == "row") {
+        case WordKind::Paragraph:
             Paragraph();
-        } else if (word == "line") {
+            break;
+        case WordKind::Line:
             EmitChar(QChar(QChar::LineSeparator));
-        } else if (word == "tab" || word == "cell") {
+            break;
+        case WordKind::Tab:
             EmitChar(QChar('\t'));
-        } else if (word == "b") {
+            break;
+        case WordKind::Bold:
             state.bold = on;
-        } else if (word == "i") {
+            break;
+        case WordKind::Italic:
             state.italic = on;
-        } else if (word == "ul" || word == "uld" || word == "uldb" || word == "ulw") {
+            break;
+        case WordKind::Underline:
             state.underline = on;
-        } else if (word == "ulnone") {
+            break;
+        case WordKind::UnderlineNone:
             state.underline = false;
-        } else if (word == "fs") {
+            break;
+        case WordKind::FontSize:
             if (hasParam && param > 0)
                 state.halfPoints = std::clamp(param, 2, 400);
-        } else if (word == "plain") {
+            break;
+        case WordKind::Plain:
             state.bold = state.italic = state.underline = false;
             state.halfPoints = 0;
-        } else if (word == "pard") {
+            break;
+        case WordKind::AlignLeft:
             state.align = Qt::AlignLeft;
-        } else if (word == "ql") {
-            state.align = Qt::AlignLeft;
-        } else if (word == "qc") {
+            break;
+        case WordKind::AlignCenter:
             state.align = Qt::AlignHCenter;
-        } else if (word == "qr") {
+            break;
+        case WordKind::AlignRight:
             state.align = Qt::AlignRight;
-        } else if (word == "qj") {
+            break;
+        case WordKind::AlignJustify:
             state.align = Qt::AlignJustify;
-        } else if (word == "uc") {
+            break;
+        case WordKind::UnicodeSkip:
             if (hasParam)
                 state.uc = std::clamp(param, 0, 16);
-        } else if (word == "emdash") {
+            break;
+        case WordKind::EmDash:
             EmitChar(QChar(0x2014));
-        } else if (word == "endash") {
+            break;
+        case WordKind::EnDash:
             EmitChar(QChar(0x2013));
-        } else if (word == "bullet") {
+            break;
+        case WordKind::Bullet:
             EmitChar(QChar(0x2022));
-        } else if (word == "lquote") {
+            break;
+        case WordKind::LeftQuote:
             EmitChar(QChar(0x2018));
-        } else if (word == "rquote") {
+            break;
+        case WordKind::RightQuote:
             EmitChar(QChar(0x2019));
-        } else if (word == "ldblquote") {
+            break;
+        case WordKind::LeftDoubleQuote:
             EmitChar(QChar(0x201C));
-        } else if (word == "rdblquote") {
+            break;
+        case WordKind::RightDoubleQuote:
             EmitChar(QChar(0x201D));
-        } else if (word == "emspace" || word == "enspace" || word == "qmspace") {
+            break;
+        case WordKind::Space:
             EmitChar(QChar(' '));
+            break;
+        case WordKind::Other:
+            break; // fonts, colours, spacing, ...: the text does not change
         }
-        // Every other control word (fonts, colours, spacing, ...) does not change the text.
     }
 
     void EmitChar(QChar ch)
