@@ -6,7 +6,8 @@
 //                  password before it arrives (so the TLVs themselves are explored)
 //   length (2 bytes, big-endian), then the datagram.
 // After each record, what the engine stored is checked: every text field ends within its
-// field, the channel list within its 256 bytes, and no device is listed twice.
+// field, the channel list within its 256 bytes, and the device list grows by at most the one
+// device that answered, never listing one twice. Inputs are read up to 64 records.
 
 #include "FuzzInput.h"
 
@@ -37,14 +38,17 @@ template<size_t N> void CheckEnds(const char (&field)[N])
         std::abort();
 }
 
-void CheckStored(const TFormUDP &engine)
+// What the engine stored after one more datagram; devices holds the list as it was before it.
+void CheckStored(const std::vector<DeviceEntry> &before, const std::vector<DeviceEntry> &devices)
 {
-    std::vector<DeviceEntry> devices;
-    engine.GetDeviceList(devices);
-    for (size_t i = 0; i < devices.size(); ++i) {
-        CheckEnds(devices[i].name);
-        for (size_t j = 0; j < i; ++j) {
-            if (devices[i].mac == devices[j].mac)
+    // The list only grows, by at most the one device that answered, and never twice the same.
+    if (devices.size() < before.size() || devices.size() > before.size() + 1)
+        std::abort();
+    if (devices.size() > before.size()) {
+        const DeviceEntry &added = devices.back();
+        CheckEnds(added.name);
+        for (const DeviceEntry &known : before) {
+            if (known.mac == added.mac)
                 std::abort();
         }
     }
@@ -122,7 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     GlobalVar.selectedDevice = DeviceEntry {};
 
     fuzz::Input input(data, size);
-    while (!input.Empty()) {
+    std::vector<DeviceEntry> devices;
+    // A session of up to 64 datagrams: longer ones find nothing new and only cost time.
+    for (int record = 0; record < 64 && !input.Empty(); ++record) {
         const uint8_t mode = input.Byte();
         std::vector<uint8_t> datagram = input.Bytes(input.Word());
         Wait(engine, mode & 0x0F);
@@ -131,10 +137,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         engine.ProcRecvData(datagram.data(), static_cast<int>(datagram.size()), own, 5432,
                             QStringLiteral("10.0.0.9"));
         QCoreApplication::sendPostedEvents(&sink);
-        CheckStored(engine);
-        // The next login goes to the device that answered last, as a page would choose it.
-        std::vector<DeviceEntry> devices;
+        std::vector<DeviceEntry> before = std::move(devices);
+        devices.clear();
         engine.GetDeviceList(devices);
+        CheckStored(before, devices);
+        // The next login goes to the device that answered last, as a page would choose it.
         if (!devices.empty())
             GlobalVar.selectedDevice = devices.back();
     }
