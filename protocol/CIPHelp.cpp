@@ -3,10 +3,14 @@
 #include "app/AddressText.h"
 
 #include <QFile>
-#include <QHostAddress>
-#include <QNetworkInterface>
 #include <algorithm>
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <linux/if_packet.h>
+#include <map>
 #include <mutex>
+#include <net/if.h>
+#include <netinet/in.h>
 
 namespace {
 
@@ -54,30 +58,57 @@ QString FirstGateway(const QString &iface)
 
 std::vector<AdapterInfo> CIPHelp::SystemAdapters()
 {
-    std::vector<AdapterInfo> list;
-    QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    std::sort(interfaces.begin(), interfaces.end(),
-              [](const QNetworkInterface &a, const QNetworkInterface &b) {
-                  return a.index() < b.index();
-              });
-    for (const QNetworkInterface &iface : interfaces) {
-        const auto flags = iface.flags();
-        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::CanBroadcast)
-            || (flags & QNetworkInterface::IsLoopBack))
-            continue;
+    // One walk over the system's interface addresses: the link entries (AF_PACKET) give each
+    // interface's index and MAC, the IPv4 entries its addresses in the system's order.
+    ifaddrs *all = nullptr;
+    if (::getifaddrs(&all) != 0)
+        return {};
+    struct Found {
         AdapterInfo info;
-        info.index = iface.index();
-        info.name = iface.name();
-        info.description = iface.name();
-        ParseMac(iface.hardwareAddress(), info.mac); // stays zero when the link has none
-        for (const QNetworkAddressEntry &entry : iface.addressEntries()) {
-            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol)
-                continue;
-            info.addresses.push_back({entry.ip().toString(), entry.netmask().toString()});
+        unsigned flags = 0;
+    };
+    std::map<QString, Found> byName;
+    auto text = [](const sockaddr *address) {
+        char buffer[INET_ADDRSTRLEN] = {};
+        const auto *in = reinterpret_cast<const sockaddr_in *>(address);
+        return ::inet_ntop(AF_INET, &in->sin_addr, buffer, sizeof buffer)
+            ? QString::fromLatin1(buffer)
+            : QString();
+    };
+    for (const ifaddrs *entry = all; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_name)
+            continue;
+        Found &found = byName[QString::fromLocal8Bit(entry->ifa_name)];
+        found.flags = entry->ifa_flags;
+        if (!entry->ifa_addr)
+            continue;
+        if (entry->ifa_addr->sa_family == AF_PACKET) {
+            const auto *link = reinterpret_cast<const sockaddr_ll *>(entry->ifa_addr);
+            found.info.index = link->sll_ifindex;
+            if (link->sll_halen == 6) // stays zero when the link has no MAC
+                std::copy(link->sll_addr, link->sll_addr + 6, found.info.mac.begin());
+        } else if (entry->ifa_addr->sa_family == AF_INET) {
+            found.info.addresses.push_back(
+                {text(entry->ifa_addr), entry->ifa_netmask ? text(entry->ifa_netmask) : QString()});
         }
-        info.gateway = FirstGateway(info.name);
+    }
+    ::freeifaddrs(all);
+
+    std::vector<AdapterInfo> list;
+    for (auto &[name, found] : byName) {
+        if (!(found.flags & IFF_UP) || !(found.flags & IFF_BROADCAST)
+            || (found.flags & IFF_LOOPBACK))
+            continue;
+        AdapterInfo info = std::move(found.info);
+        if (info.index == 0)
+            info.index = static_cast<int>(::if_nametoindex(name.toLocal8Bit().constData()));
+        info.name = name;
+        info.description = name;
+        info.gateway = FirstGateway(name);
         list.push_back(std::move(info));
     }
+    std::sort(list.begin(), list.end(),
+              [](const AdapterInfo &a, const AdapterInfo &b) { return a.index < b.index; });
     return list;
 }
 

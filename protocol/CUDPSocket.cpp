@@ -4,8 +4,8 @@
 #include "app/Messages.h"
 #include "app/utility.h"
 
-#include <QHostAddress>
-#include <QUdpSocket>
+#include <QSocketNotifier>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -88,54 +88,60 @@ bool CUDPSocket::Open(QObject *notifyTarget, uint32_t message)
         }
     }
 
-    auto adopted = std::make_unique<QUdpSocket>();
-    if (!adopted->setSocketDescriptor(fd, QAbstractSocket::BoundState, QIODevice::ReadWrite)) {
-        lastError = QStringLiteral("notification: ") + adopted->errorString();
-        ::close(fd);
-        return false;
-    }
-    udp = std::move(adopted);
+    notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     socket = fd;
     // Each readiness notice hands over a bounded batch of the datagrams waiting, one message
     // each, in arrival order; while more remain the event loop notifies again. So a burst of
     // answers is taken off the kernel queue before it overflows, and a flood cannot keep the
     // window from painting or the timers from running.
-    connect(udp.get(), &QUdpSocket::readyRead, this, &CUDPSocket::ReadBatch);
+    connect(notifier.get(), &QSocketNotifier::activated, this, &CUDPSocket::ReadBatch);
     return true;
 }
 
 void CUDPSocket::Close()
 {
-    if (udp) {
-        udp->disconnect(this);
-        udp->close(); // closes the descriptor
-        udp.reset();
-    }
+    notifier.reset();
+    if (socket >= 0)
+        ::close(socket);
     socket = -1;
 }
 
 bool CUDPSocket::SendTo(const void *data, int length, uint16_t toPort, const QString &toAddress)
 {
-    if (!udp || socket < 0 || length < 0)
+    if (socket < 0 || length < 0)
         return false;
-    const qint64 sent = udp->writeDatagram(static_cast<const char *>(data), length,
-                                           QHostAddress(toAddress), toPort);
+    sockaddr_in to {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(toPort);
+    if (::inet_pton(AF_INET, toAddress.toLatin1().constData(), &to.sin_addr) != 1)
+        return false;
+    ssize_t sent;
+    do
+        sent = ::sendto(socket, data, static_cast<size_t>(length), 0,
+                        reinterpret_cast<const sockaddr *>(&to), sizeof to);
+    while (sent < 0 && errno == EINTR);
     return sent >= 0;
 }
 
 int CUDPSocket::RecvFrom(void *buffer, int bufferSize, uint16_t &fromPort, QString &fromAddress)
 {
-    if (!udp || socket < 0)
+    if (socket < 0)
         return 0;
-    QHostAddress sender;
-    quint16 senderPort = 0;
-    const qint64 count
-        = udp->readDatagram(static_cast<char *>(buffer), bufferSize, &sender, &senderPort);
+    sockaddr_in from {};
+    socklen_t fromLength = sizeof from;
+    ssize_t count;
+    do
+        count = ::recvfrom(socket, buffer, static_cast<size_t>(std::max(bufferSize, 0)), 0,
+                           reinterpret_cast<sockaddr *>(&from), &fromLength);
+    while (count < 0 && errno == EINTR);
     if (count < 0)
         return -1;
     ++received;
-    fromPort = senderPort;
-    fromAddress = sender.toString();
+    fromPort = ntohs(from.sin_port);
+    char text[INET_ADDRSTRLEN] = {};
+    fromAddress = ::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text)
+        ? QString::fromLatin1(text)
+        : QString();
     return static_cast<int>(count);
 }
 
@@ -152,7 +158,10 @@ void CUDPSocket::ReadBatch()
 {
     QPointer<CUDPSocket> self(this);
     for (int i = 0; i < ReadBatchSize; ++i) {
-        if (!self || !udp || !udp->hasPendingDatagrams())
+        // Whether a datagram waits (an empty one counts), without taking it.
+        char probe;
+        if (!self || socket < 0
+            || ::recv(socket, &probe, sizeof probe, MSG_PEEK | MSG_DONTWAIT | MSG_TRUNC) < 0)
             return;
         const uint64_t before = received;
         OnUMSocket(socket, ReadEvent);

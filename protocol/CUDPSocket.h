@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-class QUdpSocket;
+class QSocketNotifier;
 
 // One UDP socket of the wizard, serving one local adapter: broadcast allowed, bound to port
 // 5433, with a raised receive queue. When datagrams can be read, the object tells its notify
@@ -68,6 +68,6 @@ public:
 private:
     void ReadBatch();
 
-    std::unique_ptr<QUdpSocket> udp; // owns the descriptor while open
+    std::unique_ptr<QSocketNotifier> notifier; // readiness of the open descriptor
     uint64_t received = 0; // datagrams taken by RecvFrom
 };
