@@ -145,5 +145,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!devices.empty())
             GlobalVar.selectedDevice = devices.back();
     }
+    // Whatever else was posted (timers' and objects' own events) is delivered now, so that
+    // nothing piles up from one input to the next.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
