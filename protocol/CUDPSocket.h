@@ -51,6 +51,8 @@ public:
     static constexpr int ReceiveBufferBytes = 4 * 1024 * 1024; // asked for; the kernel caps it
     // The receive queue the kernel granted, in bytes (0 when no socket is open).
     int ReceiveBufferSize() const;
+    // Datagrams taken from this socket since it was opened.
+    uint64_t Received() const { return received; }
 
     int socket = -1; // native descriptor, -1 when none is open
     QPointer<QObject> notifyWindow;

@@ -23,7 +23,9 @@ const QString BroadcastAddress = QStringLiteral("255.255.255.255");
 
 } // namespace
 
-TFormUDP::TFormUDP(QObject *parent) : QObject(parent), TimerWait(new QTimer(this))
+TFormUDP::TFormUDP(QObject *parent, CGlobalVar *settingsObject)
+    : QObject(parent), TimerWait(new QTimer(this)),
+      settings(settingsObject ? *settingsObject : GlobalVar)
 {
     setObjectName(QStringLiteral("FormUDP"));
     TimerWait->setObjectName(QStringLiteral("TimerWait"));
@@ -196,7 +198,7 @@ void TFormUDP::SendDatagram(QByteArray datagram)
     LogHexDump(reinterpret_cast<const uint8_t *>(datagram.constData()),
                static_cast<int>(datagram.size()));
     // The payload is enciphered once; the MAC lies in the plain header and changes per copy.
-    CipherPayload(datagram, GlobalVar.PasswordKey());
+    CipherPayload(datagram, settings.PasswordKey());
     for (const auto &socket : sockets) {
         SetHeaderMac(datagram, socket->mac);
         socket->SendTo(datagram.constData(), static_cast<int>(datagram.size()), devicePort,
@@ -225,7 +227,7 @@ bool TFormUDP::SendDiscover(int timeout, bool reopen)
             DebugPrint("TFormUDP::SendDiscover() FAIL init interface");
             // A plain box: no icon, the message caption.
             Dialogs().MessageBox(MessageText(QStringLiteral("ER_Ethr_Interface")),
-                                 GlobalVar.MsgTitle, MsgKind::Plain);
+                                 settings.MsgTitle, MsgKind::Plain);
             return false;
         }
     }
@@ -240,9 +242,9 @@ bool TFormUDP::SendLogin(int timeout)
     devicePort = Wire::DevicePort;
     // A login to another device than the one logged in to before (chosen again from the kept
     // list, without a new search) must hear that device's reply.
-    if (deviceMac != AnyDevice && deviceMac != GlobalVar.selectedDevice.mac)
+    if (deviceMac != AnyDevice && deviceMac != settings.selectedDevice.mac)
         deviceMac = AnyDevice;
-    return Request(REQ_LOGIN, BuildLogin(clientMac, GlobalVar.selectedDevice.mac), timeout);
+    return Request(REQ_LOGIN, BuildLogin(clientMac, settings.selectedDevice.mac), timeout);
 }
 
 bool TFormUDP::SendLogout(int timeout)
@@ -260,13 +262,13 @@ bool TFormUDP::SendGetConfig(int timeout)
 bool TFormUDP::SendIPSetting(int timeout)
 {
     DebugPrint("TFormUDP::SendIPSetting()");
-    return Request(REQ_IPSETTING, BuildIPSetting(clientMac, GlobalVar.pendingConfig.lan), timeout);
+    return Request(REQ_IPSETTING, BuildIPSetting(clientMac, settings.pendingConfig.lan), timeout);
 }
 
 bool TFormUDP::SendWlSetting(int timeout)
 {
     DebugPrint("TFormUDP::SendWlSetting()");
-    return Request(REQ_WLSETTING, BuildWlSetting(clientMac, GlobalVar.pendingConfig.wl), timeout);
+    return Request(REQ_WLSETTING, BuildWlSetting(clientMac, settings.pendingConfig.wl), timeout);
 }
 
 bool TFormUDP::SendWPSPBC(int timeout)
@@ -278,7 +280,7 @@ bool TFormUDP::SendWPSPBC(int timeout)
 bool TFormUDP::SendWPSPIN(int timeout)
 {
     DebugPrint("TFormUDP::SendWPSPIN()");
-    return Request(REQ_WPSPIN, BuildWPSPIN(clientMac, GlobalVar.pendingConfig.wl.enrolleePin),
+    return Request(REQ_WPSPIN, BuildWPSPIN(clientMac, settings.pendingConfig.wl.enrolleePin),
                    timeout);
 }
 
@@ -337,7 +339,7 @@ void TFormUDP::ProcRecvData(uint8_t *data, int size, CUDPSocket *socket, uint16_
     }
     const DatagramHeader header = ReadHeader(data);
     if (header.opcode != Wire::OP_DISCOVER)
-        CipherPayload(data, static_cast<size_t>(size), GlobalVar.PasswordKey());
+        CipherPayload(data, static_cast<size_t>(size), settings.PasswordKey());
     LogHexDump(data, size, senderAddress, senderPort);
     switch (header.opcode) {
     case Wire::OP_DISCOVER:
@@ -443,7 +445,7 @@ void TFormUDP::RecvGetConfig(const uint8_t *data, int size)
     }
     TimerWait->stop();
     state = 0;
-    ReadConfigReply(Payload(data), PayloadLength(size), GlobalVar.currentConfig);
+    ReadConfigReply(Payload(data), PayloadLength(size), settings.currentConfig);
     Post(UM_UDP_REPLY, REQ_GETCONFIG, 1);
 }
 

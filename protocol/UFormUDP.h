@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class CGlobalVar;
 class QTimer;
 
 // The wizard's protocol engine: a never-shown object that lives for the whole run. It owns
@@ -26,7 +27,9 @@ class QTimer;
 class TFormUDP : public QObject {
     Q_OBJECT
 public:
-    explicit TFormUDP(QObject *parent = nullptr);
+    // settings: the settings object whose password, selected device and configurations the
+    // engine reads and fills; null means the program's GlobalVar.
+    explicit TFormUDP(QObject *parent = nullptr, CGlobalVar *settings = nullptr);
     ~TFormUDP() override;
 
     // ---- Operations of the pages. Time-outs in milliseconds; 0 = send and do not wait.
@@ -105,6 +108,7 @@ private:
     void RecvSetConfig(const uint8_t *data, int size);
     void RecvEvent(const uint8_t *data, int size);
 
+    CGlobalVar &settings;
     int state = 0; // request code of the pending request, 0 when none
     MacAddr clientMac {}; // our own MAC: the first adapter's, or random
     MacAddr deviceMac {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}; // FF..FF accepts any device

@@ -457,6 +457,34 @@ TEST_F(Engine, GetConfigFillsTheCurrentConfiguration)
         EXPECT_TRUE(Logged(line)) << line;
 }
 
+// An engine given a settings object of its own keys with its password, logs in to its
+// selected device and fills its configuration; the program's settings stay untouched.
+TEST_F(Engine, ASettingsObjectOfItsOwn)
+{
+    CGlobalVar own;
+    own.password = QStringLiteral("other");
+    own.selectedDevice.mac = DeviceB;
+    TFormUDP separate(nullptr, &own);
+    separate.SetMessageTarget(&recorder);
+    auto socket = std::make_unique<CUDPSocket>();
+    socket->mac = OwnMac;
+    CUDPSocket *heard = socket.get();
+    separate.AddSocket(std::move(socket));
+    auto feed = [&](Bytes d) {
+        separate.ProcRecvData(d.data(), static_cast<int>(d.size()), heard, 5432,
+                              QStringLiteral("192.0.2.21"));
+    };
+    separate.SendLogin(2000);
+    feed(Datagram(DeviceB, 1, Tlv(0x91, {1}), "other"));
+    ASSERT_TRUE(separate.IsLoggedIn());
+    EXPECT_EQ(separate.DeviceMac(), DeviceB);
+    separate.SendGetConfig(2000);
+    feed(Datagram(DeviceB, 3, Tlv(0x50, Text("own")), "other"));
+    EXPECT_STREQ(own.currentConfig.wl.ssid, "own");
+    EXPECT_STREQ(GlobalVar.currentConfig.wl.ssid, "");
+    EXPECT_FALSE(engine->IsLoggedIn());
+}
+
 TEST_F(Engine, SetReplyIsMatchedByThePendingCodeAlone)
 {
     LogIn();

@@ -32,7 +32,6 @@ CCliSession::CCliSession(const Options &o, QObject *parent)
 {
     FormUDP = engine.get();
     engine->SetMessageTarget(this);
-    engine->installEventFilter(this);
 }
 
 CCliSession::~CCliSession()
@@ -67,17 +66,6 @@ bool CCliSession::event(QEvent *e)
     if (loop)
         loop->quit();
     return true;
-}
-
-bool CCliSession::eventFilter(QObject *watched, QEvent *e)
-{
-    // Counts what each socket hears, for the per-adapter report; the engine reads it as usual.
-    const UMEvent *um = UMEvent::From(e);
-    if (watched == engine.get() && um) {
-        if (um->msg == UM_UDP_READ && um->wParam == 1)
-            ++readsPerSocket[reinterpret_cast<const CUDPSocket *>(um->lParam)];
-    }
-    return false;
 }
 
 bool CCliSession::Next(Message &message)
@@ -116,7 +104,6 @@ void CCliSession::Pause(int ms)
 bool CCliSession::Discover(std::vector<DeviceEntry> &found, QString &error)
 {
     Trace(QStringLiteral("discover: %1 ms").arg(options.discoverTimeout));
-    readsPerSocket.clear();
     queue.clear();
     if (!engine->SendDiscover(options.discoverTimeout, true)) {
         // The engine has shown ER_Ethr_Interface on stderr already.
@@ -498,12 +485,10 @@ QStringList CCliSession::AdapterReport() const
         if (!p.opened) {
             line += QStringLiteral("no socket (%1)").arg(p.error);
         } else {
-            int heard = 0;
+            uint64_t heard = 0;
             for (const auto &socket : engine->Sockets()) {
-                if (socket->ipText == p.ip) {
-                    auto it = readsPerSocket.find(socket.get());
-                    heard = it == readsPerSocket.end() ? 0 : it->second;
-                }
+                if (socket->ipText == p.ip)
+                    heard = socket->Received();
             }
             line += QStringLiteral("socket open on port 5433, %1 datagram%2 heard")
                         .arg(heard)

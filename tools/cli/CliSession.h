@@ -76,7 +76,6 @@ public:
 
 protected:
     bool event(QEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     struct Message {
@@ -109,5 +108,4 @@ private:
     std::unique_ptr<TFormUDP> engine;
     std::deque<Message> queue;
     QEventLoop *loop = nullptr; // the loop that waits in Next, if any
-    std::map<const CUDPSocket *, int> readsPerSocket;
 };
