@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -36,7 +37,7 @@ private:
 
     QString logFileName;
     QString prefix;
-    int fd = -1;
+    std::atomic<int> fd {-1}; // read without the lock by IsOn and every line
     std::mutex writeLock;
 };
 

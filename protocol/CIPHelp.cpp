@@ -78,8 +78,12 @@ std::vector<AdapterInfo> CIPHelp::SystemAdapters()
     for (const ifaddrs *entry = all; entry; entry = entry->ifa_next) {
         if (!entry->ifa_name)
             continue;
-        Found &found = byName[QString::fromLocal8Bit(entry->ifa_name)];
-        found.flags = entry->ifa_flags;
+        // An address with a label ("eth0:1") belongs to its interface ("eth0").
+        QString name = QString::fromLocal8Bit(entry->ifa_name);
+        if (const qsizetype colon = name.indexOf(QLatin1Char(':')); colon > 0)
+            name.truncate(colon);
+        Found &found = byName[name];
+        found.flags |= entry->ifa_flags;
         if (!entry->ifa_addr)
             continue;
         if (entry->ifa_addr->sa_family == AF_PACKET) {

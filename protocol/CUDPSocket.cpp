@@ -134,6 +134,8 @@ int CUDPSocket::RecvFrom(void *buffer, int bufferSize, uint16_t &fromPort, QStri
         count = ::recvfrom(socket, buffer, static_cast<size_t>(std::max(bufferSize, 0)), 0,
                            reinterpret_cast<sockaddr *>(&from), &fromLength);
     while (count < 0 && errno == EINTR);
+    if (notifier && !notifier->isEnabled())
+        notifier->setEnabled(true);
     if (count < 0)
         return -1;
     ++received;
@@ -165,8 +167,15 @@ void CUDPSocket::ReadBatch()
             return;
         const uint64_t before = received;
         OnUMSocket(socket, ReadEvent);
-        if (!self || received == before)
-            return; // nobody took it: the next notice offers it again
+        if (!self)
+            return;
+        if (received == before) {
+            // Nobody took it: no more notices until someone reads (RecvFrom), so that a
+            // datagram left waiting cannot keep the event loop spinning.
+            if (notifier)
+                notifier->setEnabled(false);
+            return;
+        }
     }
 }
 

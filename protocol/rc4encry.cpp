@@ -64,8 +64,9 @@ void Rc4Apply(const uint8_t *key, int32_t keyLength, uint8_t *buffer, int64_t le
     thread_local Keyed last;
     if (!last.valid || last.key.size() != static_cast<size_t>(keyLength)
         || std::memcmp(last.key.data(), key, static_cast<size_t>(keyLength)) != 0) {
-        Rc4Setup(key, keyLength, &last.state);
+        last.valid = false; // stays so should the copy of the key fail
         last.key.assign(key, key + keyLength);
+        Rc4Setup(key, keyLength, &last.state);
         last.valid = true;
     }
     Rc4State state = last.state;

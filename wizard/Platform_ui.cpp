@@ -344,7 +344,7 @@ private:
         if (type.isEmpty() || DefaultApplication(type).isEmpty()) {
             const Launcher browser = WebBrowser();
             if (browser.IsValid())
-                return Launch(browser, QUrl::fromLocalFile(path).toString());
+                return Launch(browser, QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()));
         }
         return Open(path);
     }

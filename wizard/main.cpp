@@ -137,6 +137,8 @@ int main(int argc, char *argv[])
     try {
         // No display name: the toolkit would add it to every window's caption.
         QApplication::setApplicationName(GlobalVar.AppTitle);
+        // The desktop matches the windows to the installed menu entry and its icon.
+        QGuiApplication::setDesktopFileName(QStringLiteral("io.qrx.Setup"));
         RegisterProductFonts();
         QApplication::setFont(ProductFont(8));
         InstallDesktopPlatform();
@@ -151,8 +153,11 @@ int main(int argc, char *argv[])
         autorun = std::make_unique<TFormAutorun>();
         QObject::connect(autorun.get(), &TFormAutorun::Closed, &app,
                          [] { QCoreApplication::exit(0); });
-        const auto buildWizard = [&wizard, &engine] {
-            if (wizard)
+        bool loopEnded = false;
+        const auto buildWizard = [&wizard, &engine, &loopEnded] {
+            // Once the message loop has ended (the launcher closed, or an error is about to
+            // be shown) nothing more is built.
+            if (wizard || loopEnded)
                 return;
             wizard = std::make_unique<TFormMain>();
             engine = std::make_unique<TFormUDP>();
@@ -165,6 +170,8 @@ int main(int argc, char *argv[])
 
         // 6. The message loop, until the launcher closes.
         QApplication::exec();
+        loopEnded = true;
+        autorun->SetWizardBuilder({});
         if (app.escaped)
             ShowException(*app.escaped);
     } catch (const std::exception &e) {

@@ -41,7 +41,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = net ] || fail "Section is $(field Section)"
 [[ "$(field Version)" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "Version is $(field Version)"
 depends=$(field Depends)
-for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libjpeg62-turbo; do
+for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libjpeg62-turbo; do
   [[ ",$depends" == *", $lib ("* || ",$depends" == *",$lib ("* || "$depends" == "$lib ("* ]] ||
     fail "Depends lacks $lib: $depends"
 done

@@ -186,6 +186,25 @@ TEST_F(Vlan, AdapterListFromTheSystem)
     EXPECT_LT(list[0].index, list[1].index);
 }
 
+// A second address with a label of its own ("qrx1:7") is the interface's second address, not
+// an adapter of its own.
+TEST_F(Vlan, ALabelledAddressBelongsToItsInterface)
+{
+    ASSERT_EQ(QProcess::execute(
+                  QStringLiteral("ip"),
+                  {"addr", "add", "10.78.1.1/24", "brd", "+", "dev", "qrx1", "label", "qrx1:7"}),
+              0);
+    const std::vector<AdapterInfo> list = IPHelp().GetAdapterList();
+    QProcess::execute(QStringLiteral("ip"), {"addr", "del", "10.78.1.1/24", "dev", "qrx1"});
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].name, "qrx1");
+    EXPECT_EQ(list[1].mac, Qrx1);
+    ASSERT_EQ(list[1].addresses.size(), 2u);
+    EXPECT_EQ(list[1].addresses[0].ip, "10.77.1.1");
+    EXPECT_EQ(list[1].addresses[1].ip, "10.78.1.1");
+    EXPECT_EQ(list[1].addresses[1].mask, "255.255.255.0");
+}
+
 TEST_F(Vlan, TwoAccessPointsOnTwoAdaptersOneHeardTwice)
 {
     // AP-1 is reachable through both adapters (one simulator per LAN with its MAC); AP-2 only
