@@ -6,9 +6,12 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -108,13 +111,47 @@ CIniFile::~CIniFile() = default;
 
 QString CIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
 {
-    // The file is read anew on each call, so edits are seen at once; nothing is ever created.
+    // Edits are seen at once (Text reads the file again when it changed); nothing is ever
+    // created.
+    bool exists = false;
+    const QByteArray text = Text(&exists);
+    return exists ? ValueIn(text, section, key, def) : def;
+}
+
+QByteArray CIniFile::Text(bool *exists) const
+{
+    *exists = false;
     if (fileName.isEmpty())
-        return def;
+        return {};
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat info { };
+    std::lock_guard<std::mutex> guard(cacheLock);
+    if (::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        cacheValid = false;
+        return {};
+    }
+    const FileStamp stamp {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+                           static_cast<int64_t>(info.st_size),
+                           int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                           int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+    if (cacheValid && stamp == cachedStamp) {
+        *exists = true;
+        return cached;
+    }
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return def;
-    return ValueIn(file.readAll(), section, key, def);
+    if (!file.open(QIODevice::ReadOnly)) {
+        cacheValid = false;
+        return {};
+    }
+    cached = file.readAll();
+    *exists = true;
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t nowNs = int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+    // A file changed within the last second may change again without its time moving on.
+    cacheValid = nowNs - std::max(stamp.modifiedNs, stamp.changedNs) > 1000000000;
+    cachedStamp = stamp;
+    return cached;
 }
 
 QString CIniFile::ValueIn(const QByteArray &data, const QString &section, const QString &key,

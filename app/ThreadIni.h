@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QRecursiveMutex>
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 
 // Reads one INI file in the profile-file format: [Section] lines, Key=Value lines, names
 // matched without regard to case, the first occurrence of a key wins, blanks around a value
@@ -27,7 +29,22 @@ public:
                            const QString &def);
 
 private:
+    // The file's text, read again whenever the file may have changed.
+    QByteArray Text(bool *exists) const;
+
     QString fileName;
+    // The text last read and what the file looked like then: it is used again while the
+    // file's identity, size and modification time stay the same, and only for a file that had
+    // not been modified within the second before it was read (a change within the clock's
+    // resolution could leave the time as it was).
+    mutable std::mutex cacheLock;
+    mutable QByteArray cached;
+    mutable bool cacheValid = false;
+    mutable struct FileStamp {
+        uint64_t device = 0, inode = 0;
+        int64_t size = 0, modifiedNs = 0, changedNs = 0;
+        bool operator==(const FileStamp &) const = default;
+    } cachedStamp;
 };
 
 // The INI file object behind a lock: every operation takes the lock, calls the file object

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -188,6 +189,21 @@ TEST_F(IniTest, ReadsSeeEditsAndBothDefaultForms)
             ini.ReadString(QStringLiteral("S"), QString::fromUtf8(key), "d\xC3\xA9"),
             ini.ReadString(QStringLiteral("S"), QString::fromUtf8(key), QStringLiteral("d\u00E9")));
     }
+    // A file that had long been left alone is read once and kept; an edit of the same size is
+    // still seen, and so is a file put in its place.
+    WriteFile(Path(), "[S]\nK=old\n");
+    {
+        QFile file(Path());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                     QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("K"), "x"), QStringLiteral("old"));
+    WriteFile(Path(), "[S]\nK=new\n");
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("K"), "x"), QStringLiteral("new"));
+    QFile::remove(Path());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("K"), "x"), QStringLiteral("x"));
+    WriteFile(Path(), "[S]\nK=two\n");
     // Another file name takes effect at once; the same name changes nothing.
     const QString other = dir.filePath(QStringLiteral("other.ini"));
     WriteFile(other, "[S]\nK=other\n");
