@@ -14,6 +14,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
+    // What the document posted (its layout's and objects' own events) is delivered now, so
+    // that nothing piles up from one input to the next.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
 
@@ -39,5 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (text.size() > bytes.size())
             std::abort();
     }
+    // What the document posted (its layout's and objects' own events) is delivered now, so
+    // that nothing piles up from one input to the next.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
