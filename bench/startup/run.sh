@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Measures the start-up of the wizard (from a copy of the disc folder) and of a bare Qt
-# window program on a private Xvfb display, inside a private network namespace.
+# window program on a private Xvfb display, inside a private network namespace; then the
+# first click on Setup Wizard, from the click to the wizard window shown, clicked as soon as
+# the launcher is shown (the wizard may still be being built) and a second later (built
+# already). xdotool drives and watches; its own overhead (a few ms per call) is in both
+# click figures alike.
 #   bench/startup/run.sh [BUILD_DIR] [RUNS]      (defaults: build, 15)
 set -euo pipefail
 QRX_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
@@ -12,8 +16,11 @@ fi
 
 work=$(mktemp -d)
 xvfb_pid=
+app_pid=
 cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -40,3 +47,41 @@ done
 cd "$work/disc"
 "$build/bench/startup/bench_startup" --runs "$runs" "$build/bench/startup/bench_bare_window"
 "$build/bench/startup/bench_startup" --runs "$runs" ./qrx-setup
+
+title=$(sed -n 's/^AppTitle=//p' "$work/disc/qrx-setup.ini" | tr -d '\r')
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+one_run() { # DELAY_S: appends the ms from the click to the wizard shown to $work/times
+  (cd "$work/disc" && exec ./qrx-setup) &
+  app_pid=$!
+  local launcher
+  launcher=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
+  sleep "$1"
+  eval "$(xdotool getwindowgeometry --shell "$launcher")"
+  local t0 t1 w
+  # The pointer starts away from the button, so that the move below really moves it.
+  xdotool mousemove --sync 1 1
+  t0=$(now_ms)
+  xdotool mousemove --sync $((X + 454)) $((Y + 110)) click 1
+  while :; do
+    for w in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
+      if [ "$w" != "$launcher" ]; then
+        t1=$(now_ms)
+        echo $((t1 - t0)) >>"$work/times"
+        kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+        app_pid=
+        return 0
+      fi
+    done
+    [ $(($(now_ms) - t0)) -lt 10000 ] || { echo "no wizard" >&2; return 1; }
+  done
+}
+
+for delay in 0 1; do
+  : >"$work/times"
+  for ((i = 0; i < runs; i++)); do one_run "$delay" >/dev/null; done
+  sorted=$(sort -n "$work/times")
+  median=$(echo "$sorted" | sed -n "$(((runs + 1) / 2))p")
+  echo "click $([ "$delay" = 0 ] && echo 'as soon as shown' || echo 'after a second  '): median ${median} ms (min $(echo "$sorted" | head -1), max $(echo "$sorted" | tail -1)) over $runs runs"
+done
