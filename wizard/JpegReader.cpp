@@ -1,6 +1,7 @@
 #include "wizard/JpegReader.h"
 
 #include <QFile>
+#include <QSysInfo>
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
@@ -51,15 +52,19 @@ bool DecodeInto(jpeg_decompress_struct *cinfo, ErrorManager *manager, const unsi
         jpeg_destroy_decompress(cinfo);
         return false;
     }
-    cinfo->out_color_space = JCS_RGB;
+    // Straight into the pixel layout the window system draws (QImage::Format_RGB32: one 32-bit
+    // word 0xffRRGGBB per pixel), so no conversion follows; libjpeg fills the fourth byte with
+    // 0xff.
+    cinfo->out_color_space
+        = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     jpeg_start_decompress(cinfo);
-    if (cinfo->output_components != 3) {
+    if (cinfo->output_components != 4) {
         std::snprintf(manager->message, sizeof manager->message, "Unsupported colour layout");
         jpeg_destroy_decompress(cinfo);
         return false;
     }
     *image = QImage(static_cast<int>(cinfo->output_width), static_cast<int>(cinfo->output_height),
-                    QImage::Format_RGB888);
+                    QImage::Format_RGB32);
     if (image->isNull()) {
         std::snprintf(manager->message, sizeof manager->message, "Out of memory");
         jpeg_destroy_decompress(cinfo);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 
 TFormRes *FormRes = nullptr;
 
@@ -120,25 +121,53 @@ const QStringList &TFormRes::ImageNames()
     return names;
 }
 
+namespace {
+
+// Built-in pictures already decoded, by name; any thread may decode them.
+QMutex builtInLock;
+QHash<QString, QImage> builtInCache;
+
+QImage DecodeBuiltIn(const ImageEntry &entry)
+{
+    InitSkinResources();
+    QImage picture;
+    QFile file(ResourcePath(entry));
+    const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QString error;
+    if (entry.kind == TImageHolder::Jpeg) {
+        if (!DecodeJpeg(data, &picture, &error))
+            DebugPrint("TFormRes: built-in picture %s: %s", entry.name, qPrintable(error));
+    } else if (!DecodePlainBitmap(data, &picture)) {
+        picture.loadFromData(data, "BMP");
+    }
+    return picture;
+}
+
+} // namespace
+
 QImage TFormRes::BuiltInPicture(const QString &name)
 {
     const ImageEntry *entry = FindEntry(name);
     if (!entry)
         return {};
-    InitSkinResources();
-    static QHash<QString, QImage> cache;
-    if (const auto it = cache.constFind(name); it != cache.constEnd())
-        return it.value();
-    QImage picture;
-    if (entry->kind == TImageHolder::Jpeg) {
-        QString error;
-        if (!DecodeJpegFile(ResourcePath(*entry), &picture, &error))
-            DebugPrint("TFormRes: built-in picture %s: %s", entry->name, qPrintable(error));
-    } else {
-        picture.load(ResourcePath(*entry), "BMP");
+    {
+        const QMutexLocker lock(&builtInLock);
+        if (const auto it = builtInCache.constFind(name); it != builtInCache.constEnd())
+            return it.value();
     }
-    cache.insert(name, picture);
-    return picture;
+    const QImage picture = DecodeBuiltIn(*entry);
+    const QMutexLocker lock(&builtInLock);
+    // Should another thread have decoded it meanwhile, every caller keeps sharing one copy.
+    auto it = builtInCache.find(name);
+    if (it == builtInCache.end())
+        it = builtInCache.insert(name, picture);
+    return it.value();
+}
+
+void TFormRes::PrefetchBuiltIn(const QStringList &names)
+{
+    for (const QString &name : names)
+        BuiltInPicture(name);
 }
 
 TImageHolder::Kind TFormRes::BuiltInKind(const QString &name)

@@ -49,8 +49,12 @@ public:
     // The picture taken as a bitmap (button faces): a picture of another kind gives an empty
     // bitmap.
     QImage Bitmap(const QString &name) const;
-    // The built-in picture of an image (before any replacement).
+    // The built-in picture of an image (before any replacement). Decoded once, by whichever
+    // thread first asks for it.
     static QImage BuiltInPicture(const QString &name);
+    // Decodes the named built-in pictures now, on any thread, so that the windows that take
+    // them find them ready.
+    static void PrefetchBuiltIn(const QStringList &names);
     static TImageHolder::Kind BuiltInKind(const QString &name);
 
 private:

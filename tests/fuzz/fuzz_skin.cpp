@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (DecodeSkinPicture(bytes, &picture, &kind, &error)) {
         if (picture.isNull() || kind == SkinPictureKind::NoPicture)
             std::abort();
-        if (kind == SkinPictureKind::Jpeg && picture.format() != QImage::Format_RGB888)
+        if (kind == SkinPictureKind::Jpeg && picture.format() != QImage::Format_RGB32)
             std::abort();
     } else if (error.isEmpty() || !picture.isNull() || kind != SkinPictureKind::NoPicture) {
         std::abort();

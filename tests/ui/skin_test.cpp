@@ -2,6 +2,7 @@
 #include "app/GlobalVar.h"
 #include "controls/UTrifaceBtn.h"
 #include "wizard/JpegReader.h"
+#include "wizard/SkinPicture.h"
 #include "wizard/UFormRes.h"
 
 #include <QBuffer>
@@ -68,6 +69,12 @@ private Q_SLOTS:
     void jpegFaceGivesTheButtonsAnEmptyFace();
     void holderReadsThroughTheSettings();
     void jpegReaderRefusesDamagedData();
+    void jpegDecodesStraightToTheDrawnFormat();
+    void plainBitmapsReadAsTheToolkitReadsThem();
+    void otherBitmapsAreLeftToTheToolkit_data();
+    void otherBitmapsAreLeftToTheToolkit();
+    void cutShortBitmapsAreRefused_data();
+    void cutShortBitmapsAreRefused();
 };
 
 void SkinTest::builtInPictures_data()
@@ -281,6 +288,157 @@ void SkinTest::jpegReaderRefusesDamagedData()
         QVERIFY(!error.isEmpty());
         QVERIFY(damaged.isNull());
     }
+}
+
+void SkinTest::jpegDecodesStraightToTheDrawnFormat()
+{
+    // Grey-scale and colour files alike: one 32-bit word per pixel with an opaque top byte,
+    // the same colours the toolkit's own reader gives.
+    QImage grey(40, 30, QImage::Format_Grayscale8);
+    grey.fill(90);
+    for (const QImage &source : {Solid(40, 30, QColor(200, 40, 10)), grey}) {
+        const QByteArray jpeg = Encoded(source, "JPG");
+        QImage image;
+        QVERIFY(DecodeJpeg(jpeg, &image));
+        QCOMPARE(image.format(), QImage::Format_RGB32);
+        QImage toolkit;
+        QVERIFY(toolkit.loadFromData(jpeg, "JPG"));
+        QCOMPARE(image, toolkit.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(qAlpha(image.pixel(3, 3)), 255);
+    }
+}
+
+namespace {
+
+// A picture with a different colour in every pixel, so that a row or byte out of place shows.
+QImage Pattern(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x + y) * 29 % 256));
+    }
+    return image;
+}
+
+QImage ToolkitBitmap(const QByteArray &data)
+{
+    QImage image;
+    image.loadFromData(data, "BMP");
+    return image;
+}
+
+void PutU32(QByteArray &data, int at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        data[at + i] = char(value >> (8 * i) & 0xFF);
+}
+
+// The rows of a bottom-up file turned into a top-down one (negative height).
+QByteArray TopDown(const QByteArray &bottomUp, int w, int h)
+{
+    QByteArray data = bottomUp;
+    const int offset = 54, row = (w * 3 + 3) / 4 * 4;
+    for (int y = 0; y < h; ++y)
+        data.replace(offset + y * row, row, bottomUp.mid(offset + (h - 1 - y) * row, row));
+    PutU32(data, 14 + 8, quint32(-h));
+    return data;
+}
+
+} // namespace
+
+void SkinTest::plainBitmapsReadAsTheToolkitReadsThem()
+{
+    // The built-in faces.
+    for (const QString &name : TFormRes::ImageNames()) {
+        if (TFormRes::BuiltInKind(name) != TImageHolder::Bitmap)
+            continue;
+        QFile file(QStringLiteral(":/skin/") + name + QStringLiteral(".bmp"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray data = file.readAll();
+        QImage image;
+        QVERIFY2(DecodePlainBitmap(data, &image), qPrintable(name));
+        const QImage toolkit = ToolkitBitmap(data);
+        QCOMPARE(image.format(), toolkit.format());
+        QCOMPARE(image, toolkit);
+        QCOMPARE(image.dotsPerMeterX(), toolkit.dotsPerMeterX());
+        QCOMPARE(TFormRes::BuiltInPicture(name), toolkit);
+    }
+    // Every row padding (widths 1 to 5), one pixel, a tall picture, and top-down rows.
+    for (const QSize size : {QSize(1, 1), QSize(2, 3), QSize(3, 2), QSize(4, 4), QSize(5, 7),
+                             QSize(85, 21), QSize(3, 300)}) {
+        const QImage source = Pattern(size.width(), size.height());
+        const QByteArray data = Encoded(source, "BMP");
+        for (const QByteArray &file : {data, TopDown(data, size.width(), size.height())}) {
+            QImage image;
+            QVERIFY(DecodePlainBitmap(file, &image));
+            QCOMPARE(image, ToolkitBitmap(file));
+            QCOMPARE(image, source);
+        }
+    }
+}
+
+void SkinTest::otherBitmapsAreLeftToTheToolkit_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    const QByteArray plain = Encoded(Pattern(6, 4), "BMP");
+    QImage indexed = Pattern(6, 4).convertToFormat(QImage::Format_Indexed8);
+    QTest::newRow("8-bit palette") << Encoded(indexed, "BMP");
+    QByteArray compressed = plain;
+    PutU32(compressed, 14 + 16, 1);
+    QTest::newRow("compressed") << compressed;
+    QByteArray zeroWidth = plain;
+    PutU32(zeroWidth, 14 + 4, 0);
+    QTest::newRow("no width") << zeroWidth;
+    QByteArray huge = plain;
+    PutU32(huge, 14 + 4, 0x7FFFFFFF);
+    QTest::newRow("huge width") << huge;
+    QByteArray mostNegative = plain;
+    PutU32(mostNegative, 14 + 8, 0x80000000u);
+    QTest::newRow("most negative height") << mostNegative;
+}
+
+void SkinTest::otherBitmapsAreLeftToTheToolkit()
+{
+    QFETCH(QByteArray, data);
+    QImage image;
+    QVERIFY(!DecodePlainBitmap(data, &image));
+    QVERIFY(image.isNull());
+    // The skin reader still reads what the toolkit reads, and refuses what it refuses.
+    const QImage toolkit = ToolkitBitmap(data);
+    SkinPictureKind kind = SkinPictureKind::NoPicture;
+    QString error;
+    QCOMPARE(DecodeSkinPicture(data, &image, &kind, &error), !toolkit.isNull());
+    QCOMPARE(image, toolkit);
+}
+
+void SkinTest::cutShortBitmapsAreRefused_data()
+{
+    // The toolkit would give a picture whose missing rows are whatever the memory held.
+    QTest::addColumn<QByteArray>("data");
+    const QByteArray plain = Encoded(Pattern(6, 4), "BMP");
+    QTest::newRow("24-bit pixels cut") << plain.left(plain.size() - 5);
+    QTest::newRow("headers only") << plain.left(54);
+    QTest::newRow("headers cut") << plain.left(30);
+    QByteArray pixelsBeyond = plain;
+    PutU32(pixelsBeyond, 10, quint32(plain.size() + 10));
+    QTest::newRow("pixels beyond the end") << pixelsBeyond;
+    const QByteArray indexed
+        = Encoded(Pattern(6, 4).convertToFormat(QImage::Format_Indexed8), "BMP");
+    QTest::newRow("8-bit pixels cut") << indexed.left(indexed.size() - 1);
+}
+
+void SkinTest::cutShortBitmapsAreRefused()
+{
+    QFETCH(QByteArray, data);
+    QVERIFY(BitmapCutShort(data));
+    QImage image;
+    SkinPictureKind kind = SkinPictureKind::NoPicture;
+    QString error;
+    QVERIFY(!DecodeSkinPicture(data, &image, &kind, &error));
+    QCOMPARE(error, QStringLiteral("the bitmap's pixels are cut short"));
+    QVERIFY(image.isNull());
+    QCOMPARE(kind, SkinPictureKind::NoPicture);
 }
 
 QTEST_MAIN(SkinTest)
