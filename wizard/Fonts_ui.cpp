@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <fontconfig/fontconfig.h>
+
 namespace {
 
 QString family;
@@ -31,6 +33,13 @@ QString Register()
 }
 
 } // namespace
+
+void PrepareFontConfiguration()
+{
+    // The toolkit's font database asks fontconfig for its configuration when first used; once
+    // loaded here, the same configuration serves it.
+    FcInit();
+}
 
 QString RegisterProductFonts()
 {

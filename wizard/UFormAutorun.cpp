@@ -6,7 +6,6 @@
 #include "app/Platform.h"
 #include "controls/UImageBtn.h"
 #include "controls/UTrifaceBtn.h"
-#include "wizard/Fonts_ui.h"
 #include "wizard/GlobalIniLock.h"
 #include "wizard/GuideOpener.h"
 #include "wizard/UFormMain.h"
@@ -57,7 +56,7 @@ TFormAutorun::TFormAutorun(QWidget *parent) : QWidget(parent, Qt::Window | Qt::F
     SetMainWindow(this);
     setObjectName(QStringLiteral("FormAutorun"));
     setFixedSize(600, 450);
-    setFont(ProductFont(8));
+    // The launcher's font is the application's, the product font once it is registered.
 
     ImgBG = new QLabel(this);
     ImgBG->setObjectName(QStringLiteral("ImgBG"));
@@ -93,6 +92,18 @@ TFormAutorun::TFormAutorun(QWidget *parent) : QWidget(parent, Qt::Window | Qt::F
         move(desktop.left() + (desktop.width() - width()) / 2,
              desktop.top() + (desktop.height() - height()) / 2);
     }
+}
+
+void TFormAutorun::PrefetchPictures()
+{
+    // The pictures the constructor and FormCreate take.
+    TFormRes::PrefetchBuiltIn({QStringLiteral("ImgBGAutorun"), QStringLiteral("ImgBtnSetupWizardN"),
+                               QStringLiteral("ImgBtnSetupWizardD"), QStringLiteral("ImgBtnUGN"),
+                               QStringLiteral("ImgBtnUGD"), QStringLiteral("ImgBtnProductRegN"),
+                               QStringLiteral("ImgBtnProductRegD"), QStringLiteral("ImgBtnExitN"),
+                               QStringLiteral("ImgBtnExitD"), QStringLiteral("ImgBtnUG_UGN"),
+                               QStringLiteral("ImgBtnUG_UGD"), QStringLiteral("ImgBtnUG_QIGN"),
+                               QStringLiteral("ImgBtnUG_QIGD")});
 }
 
 TFormAutorun::~TFormAutorun()

@@ -19,6 +19,9 @@ class TFormAutorun : public QWidget {
 public:
     explicit TFormAutorun(QWidget *parent = nullptr);
     ~TFormAutorun() override;
+    // Decodes the built-in pictures the launcher shows; any thread may call it before the
+    // launcher is built.
+    static void PrefetchPictures();
 
     bool GuidesUnfolded() const { return guidesUnfolded; }
     // Builds the wizard window and the engine when Setup Wizard is pressed before they exist

@@ -1,7 +1,7 @@
 // qrx-setup: the setup wizard of the QRX-502WB. Loads the settings, refuses a second copy,
 // creates the skin holder, the launcher, the wizard window and the protocol engine in this
-// order (the last two once the launcher is painted), and runs until the launcher closes. The
-// exit code is always 0.
+// order (the product font and the last two once the launcher is painted), and runs until the
+// launcher closes. The exit code is always 0.
 
 #include "app/Debug.h"
 #include "app/GlobalVar.h"
@@ -20,8 +20,11 @@
 
 #include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -99,6 +102,46 @@ void AfterFirstPaint(QWidget *widget, std::function<void()> work)
         QTimer::singleShot(0, widget, std::move(work));
 }
 
+// Work that needs no window, done on a second thread while the toolkit starts: the launcher's
+// pictures are decoded, then the font configuration is read. Whatever it did not finish when
+// waited for is done again on first use.
+class CEarlyWork {
+public:
+    CEarlyWork()
+    {
+        std::promise<void> pictures;
+        picturesDone = pictures.get_future();
+        try {
+            thread = std::thread([pictures = std::move(pictures)]() mutable {
+                try {
+                    TFormAutorun::PrefetchPictures();
+                    pictures.set_value();
+                    PrepareFontConfiguration();
+                } catch (...) {
+                    // Left to be done on first use.
+                }
+            });
+        } catch (const std::system_error &) {
+            // No thread: the work is done where it is first needed.
+        }
+    }
+    ~CEarlyWork() { WaitForFonts(); }
+    void WaitForPictures()
+    {
+        if (thread.joinable() && picturesDone.valid())
+            picturesDone.wait();
+    }
+    void WaitForFonts()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    std::future<void> picturesDone;
+    std::thread thread;
+};
+
 void ShowException(const QString &text)
 {
     QMessageBox::critical(nullptr, GlobalVar.AppTitle, text);
@@ -125,6 +168,8 @@ int main(int argc, char *argv[])
         break;
     }
 
+    CEarlyWork early;
+
     // 3. The toolkit and the application title.
     TApplication app(argc, argv);
     // The launcher alone decides when the program ends (a message box closing while the
@@ -139,8 +184,6 @@ int main(int argc, char *argv[])
         QApplication::setApplicationName(GlobalVar.AppTitle);
         // The desktop matches the windows to the installed menu entry and its icon.
         QGuiApplication::setDesktopFileName(QStringLiteral("io.qrx.Setup"));
-        RegisterProductFonts();
-        QApplication::setFont(ProductFont(8));
         InstallDesktopPlatform();
 
         // 4. The skin holder, before every window that takes its pictures.
@@ -150,15 +193,21 @@ int main(int argc, char *argv[])
         // 5. The launcher (the main window), the wizard window, the protocol engine. The
         // launcher is shown first; the wizard and the engine are built in the first idle turn
         // after the launcher's first paint (or at once, should Setup Wizard be pressed sooner).
+        early.WaitForPictures();
         autorun = std::make_unique<TFormAutorun>();
         QObject::connect(autorun.get(), &TFormAutorun::Closed, &app,
                          [] { QCoreApplication::exit(0); });
         bool loopEnded = false;
-        const auto buildWizard = [&wizard, &engine, &loopEnded] {
+        const auto buildWizard = [&wizard, &engine, &loopEnded, &early] {
             // Once the message loop has ended (the launcher closed, or an error is about to
             // be shown) nothing more is built.
             if (wizard || loopEnded)
                 return;
+            // The launcher draws no words: the product font is registered once it is painted,
+            // before the first window that writes with it.
+            early.WaitForFonts();
+            RegisterProductFonts();
+            QApplication::setFont(ProductFont(8));
             wizard = std::make_unique<TFormMain>();
             engine = std::make_unique<TFormUDP>();
             FormUDP = engine.get();

@@ -6,6 +6,7 @@
 # already). xdotool drives and watches; its own overhead (a few ms per call) is in both
 # click figures alike.
 #   bench/startup/run.sh [BUILD_DIR] [RUNS]      (defaults: build, 15)
+# QRX_STARTUP_ONLY=1 stops after the start-up figures.
 set -euo pipefail
 QRX_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$QRX_ROOT/build}" && pwd)
@@ -47,6 +48,7 @@ done
 cd "$work/disc"
 "$build/bench/startup/bench_startup" --runs "$runs" "$build/bench/startup/bench_bare_window"
 "$build/bench/startup/bench_startup" --runs "$runs" ./qrx-setup
+[ "${QRX_STARTUP_ONLY:-}" = 1 ] && exit 0
 
 title=$(sed -n 's/^AppTitle=//p' "$work/disc/qrx-setup.ini" | tr -d '\r')
 now_ms() { echo $(($(date +%s%N) / 1000000)); }

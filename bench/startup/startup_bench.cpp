@@ -1,11 +1,15 @@
 // bench_startup [--runs N] PROGRAM [ARG...]: starts PROGRAM N times (default 15) on the X
 // display of $DISPLAY and measures, for each start, the time from the fork to the mapping of
-// its first 600 x 450 top-level window (the launcher shown), and the program's peak resident
-// memory at that moment (VmHWM of /proc/PID/status). Prints the median, the lowest and the
-// highest of both. Run it on an X server without a window manager (Xvfb), so that the
-// program's windows are the root window's own children.
+// its first 600 x 450 top-level window, the time to the first drawing into that window after
+// it was mapped (the launcher shown: its first paint), and the program's peak resident memory
+// at that moment (VmHWM of /proc/PID/status). Prints the median, the lowest and the highest of
+// each. Run it on an X server without a window manager (Xvfb), so that the program's windows
+// are the root window's own children. Drawing is seen through the DAMAGE extension on the root
+// window, which reports drawing into any window below it; the toolkit maps its windows without
+// a background, so the server itself draws nothing into them.
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -42,15 +46,20 @@ long PeakKiB(pid_t pid)
 }
 
 struct Sample {
-    double seconds;
+    double mapped;
+    double painted;
     long peakKiB;
 };
 
-// One start: fork, exec, wait for the window, read the memory, end the program.
+int damageEvent = 0;
+
+// One start: fork, exec, wait for the window and its first paint, read the memory, end the
+// program.
 bool RunOnce(Display *display, char **argv, Sample &sample)
 {
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
+    const Damage damage = XDamageCreate(display, root, XDamageReportRawRectangles);
     XSync(display, True); // drop what earlier runs left
 
     const double start = Now();
@@ -62,22 +71,32 @@ bool RunOnce(Display *display, char **argv, Sample &sample)
         _exit(127);
     }
 
-    bool shown = false;
+    bool mapped = false, painted = false;
+    XRectangle window {};
     const int fd = ConnectionNumber(display);
-    while (!shown && Now() - start < 30.0) {
+    while (!painted && Now() - start < 30.0) {
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type != MapNotify)
-                continue;
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, event.xmap.window, &attributes)
-                && attributes.width == 600 && attributes.height == 450) {
-                shown = true;
-                break;
+            if (event.type == MapNotify && !mapped) {
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(display, event.xmap.window, &attributes)
+                    && attributes.width == 600 && attributes.height == 450) {
+                    mapped = true;
+                    sample.mapped = Now() - start;
+                    window = {short(attributes.x), short(attributes.y), 600, 450};
+                }
+            } else if (event.type == damageEvent + XDamageNotify && mapped) {
+                const auto &notify = reinterpret_cast<const XDamageNotifyEvent &>(event);
+                const XRectangle &area = notify.area;
+                if (area.x < window.x + window.width && window.x < area.x + area.width
+                    && area.y < window.y + window.height && window.y < area.y + area.height) {
+                    painted = true;
+                    break;
+                }
             }
         }
-        if (shown)
+        if (painted)
             break;
         fd_set read;
         FD_ZERO(&read);
@@ -90,13 +109,14 @@ bool RunOnce(Display *display, char **argv, Sample &sample)
             return false;
         }
     }
-    sample.seconds = Now() - start;
+    sample.painted = Now() - start;
     sample.peakKiB = PeakKiB(pid);
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
+    XDamageDestroy(display, damage);
     XSelectInput(display, root, NoEventMask);
-    return shown;
+    return painted;
 }
 
 template<class T> T Median(std::vector<T> values)
@@ -124,7 +144,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_startup: cannot open the display\n");
         return 1;
     }
-    std::vector<double> times;
+    int damageError = 0;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        std::fprintf(stderr, "bench_startup: the display has no DAMAGE extension\n");
+        return 1;
+    }
+    std::vector<double> maps, times;
     std::vector<long> peaks;
     for (int i = 0; i < runs; ++i) {
         Sample sample {};
@@ -132,15 +157,18 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "bench_startup: run %d failed\n", i + 1);
             return 1;
         }
-        times.push_back(sample.seconds * 1000.0);
+        maps.push_back(sample.mapped * 1000.0);
+        times.push_back(sample.painted * 1000.0);
         peaks.push_back(sample.peakKiB);
     }
+    const auto [mmin, mmax] = std::minmax_element(maps.begin(), maps.end());
     const auto [tmin, tmax] = std::minmax_element(times.begin(), times.end());
     const auto [pmin, pmax] = std::minmax_element(peaks.begin(), peaks.end());
-    std::printf("%-40s runs %2d  shown after %6.1f ms (min %6.1f, max %6.1f)  "
+    std::printf("%-40s runs %2d  mapped after %6.1f ms (min %6.1f, max %6.1f)  "
+                "shown (painted) after %6.1f ms (min %6.1f, max %6.1f)  "
                 "peak RSS %6.1f MiB (min %6.1f, max %6.1f)\n",
-                argv[first], runs, Median(times), *tmin, *tmax, Median(peaks) / 1024.0,
-                *pmin / 1024.0, *pmax / 1024.0);
+                argv[first], runs, Median(maps), *mmin, *mmax, Median(times), *tmin, *tmax,
+                Median(peaks) / 1024.0, *pmin / 1024.0, *pmax / 1024.0);
     XCloseDisplay(display);
     return 0;
 }

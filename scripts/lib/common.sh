@@ -1,7 +1,7 @@
 # Shared by the scripts: the Debian packages the project needs, installed when missing.
 QRX_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libjpeg62-turbo-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libxdamage-dev libjpeg62-turbo-dev libfontconfig-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   poppler-utils
   xvfb xauth xdotool x11-utils fonts-wine fonts-dejavu-core
