@@ -15,6 +15,7 @@
 #include "protocol/CIPHelp.h"
 #include "protocol/Datagram.h"
 #include "protocol/UFormUDP.h"
+#include "protocol/UFormUDPProbe.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -121,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     socket->ipText = QStringLiteral("10.0.0.2");
     socket->maskText = QStringLiteral("255.255.255.0");
     CUDPSocket *own = socket.get();
-    engine.AddSocket(std::move(socket));
+    TFormUDPProbe::AddSocket(engine, std::move(socket));
     GlobalVar.currentConfig = DeviceConfig {};
     GlobalVar.selectedDevice = DeviceEntry {};
 
@@ -134,8 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Wait(engine, mode & 0x0F);
         if ((mode & 0x10) && datagram.size() > static_cast<size_t>(Wire::HeaderSize))
             CipherPayload(datagram.data(), datagram.size(), GlobalVar.PasswordKey());
-        engine.ProcRecvData(datagram.data(), static_cast<int>(datagram.size()), own, 5432,
-                            QStringLiteral("10.0.0.9"));
+        TFormUDPProbe::ProcRecvData(engine, datagram.data(), static_cast<int>(datagram.size()), own,
+                                    5432, QStringLiteral("10.0.0.9"));
         QCoreApplication::sendPostedEvents(&sink);
         std::vector<DeviceEntry> before = std::move(devices);
         devices.clear();

@@ -7,6 +7,7 @@
 #include "app/Messages.h"
 #include "app/Platform.h"
 #include "protocol/CIPHelp.h"
+#include "protocol/UFormUDPProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ protected:
         socket->maskText = QString::fromLatin1(mask);
         socket->port = 5433;
         CUDPSocket *raw = socket.get();
-        engine->AddSocket(std::move(socket));
+        TFormUDPProbe::AddSocket(*engine, std::move(socket));
         return raw;
     }
     CUDPSocket *Socket(size_t i) const { return engine->Sockets().at(i).get(); }
@@ -107,8 +108,8 @@ protected:
     // One datagram arrives on socket i from address:5432.
     void Feed(Bytes datagram, size_t socket = 0, const char *from = "192.0.2.20")
     {
-        engine->ProcRecvData(datagram.data(), static_cast<int>(datagram.size()), Socket(socket),
-                             5432, QString::fromLatin1(from));
+        TFormUDPProbe::ProcRecvData(*engine, datagram.data(), static_cast<int>(datagram.size()),
+                                    Socket(socket), 5432, QString::fromLatin1(from));
     }
     Bytes Reply(const Mac &mac, uint8_t opcode, const Bytes &payload)
     {
@@ -166,12 +167,13 @@ TEST_F(Engine, WithoutAdaptersTheClientMacIsRandomAndOwnSocketsStillReject)
     auto socket = std::make_unique<CUDPSocket>();
     socket->mac = SecondMac;
     CUDPSocket *raw = socket.get();
-    lonely.AddSocket(std::move(socket));
+    TFormUDPProbe::AddSocket(lonely, std::move(socket));
     lonely.SendDiscover(4000, false);
     for (const Mac &mac : {SecondMac, Mac(lonely.ClientMac())}) {
         log.clear();
         Bytes heardBack = Datagram(mac, 0, {}, "", true);
-        lonely.ProcRecvData(heardBack.data(), int(heardBack.size()), raw, 5433, "192.0.2.10");
+        TFormUDPProbe::ProcRecvData(lonely, heardBack.data(), int(heardBack.size()), raw, 5433,
+                                    "192.0.2.10");
         EXPECT_EQ(log,
                   std::vector<std::string> {"TFormUDP::ProcRecvData() FAIL received a request"});
     }
@@ -469,10 +471,10 @@ TEST_F(Engine, ASettingsObjectOfItsOwn)
     auto socket = std::make_unique<CUDPSocket>();
     socket->mac = OwnMac;
     CUDPSocket *heard = socket.get();
-    separate.AddSocket(std::move(socket));
+    TFormUDPProbe::AddSocket(separate, std::move(socket));
     auto feed = [&](Bytes d) {
-        separate.ProcRecvData(d.data(), static_cast<int>(d.size()), heard, 5432,
-                              QStringLiteral("192.0.2.21"));
+        TFormUDPProbe::ProcRecvData(separate, d.data(), static_cast<int>(d.size()), heard, 5432,
+                                    QStringLiteral("192.0.2.21"));
     };
     separate.SendLogin(2000);
     feed(Datagram(DeviceB, 1, Tlv(0x91, {1}), "other"));
@@ -659,7 +661,7 @@ TEST_F(Sockets, OneSocketPerAdapterFirstAddressThatBinds)
             "", SecondMac,
             {{"127.0.0.3", "255.0.0.0"}, {"127.0.0.4", "255.0.0.0"}, {"127.0.0.5", "255.0.0.0"}}),
         Adapter("", DeviceB, {{"127.0.0.3", "255.0.0.0"}})};
-    ASSERT_TRUE(engine->OpenAdapters());
+    ASSERT_TRUE(TFormUDPProbe::OpenAdapters(*engine));
     std::vector<std::string> addrLines;
     std::copy_if(log.begin(), log.end(), std::back_inserter(addrLines),
                  [](const std::string &l) { return l.rfind("Addr=", 0) == 0; });
@@ -746,7 +748,7 @@ TEST_F(Sockets, TakenOnTheFirstAddressTheNextAddressGetsTheSocket)
     QUdpSocket foreign;
     ASSERT_TRUE(foreign.bind(QHostAddress("127.0.0.1"), 5433));
     adapters = {Adapter("lo", OwnMac, {{"127.0.0.1", "255.0.0.0"}, {"127.0.0.2", "255.0.0.0"}})};
-    ASSERT_TRUE(engine->OpenAdapters());
+    ASSERT_TRUE(TFormUDPProbe::OpenAdapters(*engine));
     ASSERT_EQ(engine->Sockets().size(), 3u); // the fixture's two, then the one that opened
     EXPECT_EQ(Socket(2)->ipText, "127.0.0.2");
     EXPECT_EQ(Socket(2)->ifaceName, "lo");
