@@ -1,6 +1,5 @@
 #include "protocol/Datagram.h"
 
-#include "app/Debug.h"
 #include "protocol/rc4encry.h"
 
 #include <algorithm>
@@ -41,13 +40,27 @@ uint32_t ReadU32(const uint8_t *p)
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-// A number TLV must hold at least its width; a shorter one is logged and left alone, so that
+// Notes one TLV in the trace, when there is one.
+void Note(std::vector<TlvTrace> *trace, const Tlv &tlv, TlvTrace::What what, uint32_t number = 0)
+{
+    if (trace)
+        trace->push_back({tlv.type, what, number, {}});
+}
+
+// Notes a text as its field now holds it, up to the terminating NUL.
+void NoteText(std::vector<TlvTrace> *trace, const Tlv &tlv, const char *field)
+{
+    if (trace)
+        trace->push_back({tlv.type, TlvTrace::What::Read, 0, field});
+}
+
+// A number TLV must hold at least its width; a shorter one is noted and left alone, so that
 // nothing is read past the TLV's end. Longer ones are read from their first bytes.
-bool HasWidth(const Tlv &tlv, uint8_t width)
+bool HasWidth(const Tlv &tlv, uint8_t width, std::vector<TlvTrace> *trace)
 {
     if (tlv.length >= width)
         return true;
-    DebugPrint("  TLV=0x%X too short", tlv.type);
+    Note(trace, tlv, TlvTrace::What::TooShort);
     return false;
 }
 
@@ -62,12 +75,15 @@ void CopyText(char *field, size_t fieldSize, const Tlv &tlv)
 }
 
 // The result byte of login, logout and set replies; the last one wins, none counts as 0.
-bool ReadResultTlv(const Tlv &tlv, int &result)
+// False for any other type.
+bool ReadResultTlv(const Tlv &tlv, int &result, std::vector<TlvTrace> *trace)
 {
-    if (tlv.type != Wire::TLVTYPE_OTHER_RESULT || !HasWidth(tlv, 1))
+    if (tlv.type != Wire::TLVTYPE_OTHER_RESULT)
         return false;
-    result = tlv.value[0];
-    DebugPrint("  Result=%d", result);
+    if (HasWidth(tlv, 1, trace)) {
+        result = tlv.value[0];
+        Note(trace, tlv, TlvTrace::What::Read, tlv.value[0]);
+    }
     return true;
 }
 
@@ -279,7 +295,8 @@ DatagramHeader ReadHeader(const uint8_t *data)
     return header;
 }
 
-int ParseTlvs(const uint8_t *payload, size_t length, const std::function<void(const Tlv &)> &visit)
+int ParseTlvs(const uint8_t *payload, size_t length, const std::function<void(const Tlv &)> &visit,
+              std::vector<TlvTrace> *trace)
 {
     if (!payload)
         return 0;
@@ -289,7 +306,8 @@ int ParseTlvs(const uint8_t *payload, size_t length, const std::function<void(co
         const uint8_t type = payload[p];
         const uint8_t n = payload[p + 1];
         if (length - p - 2 < n) {
-            DebugPrint("  not enough bytes in buffer");
+            if (trace)
+                trace->push_back({type, TlvTrace::What::OutOfBuffer, 0, {}});
             break;
         }
         ++count;
@@ -300,152 +318,166 @@ int ParseTlvs(const uint8_t *payload, size_t length, const std::function<void(co
     return count;
 }
 
-bool ReadDiscoverReply(const uint8_t *payload, size_t length, char (&name)[34])
+bool ReadDiscoverReply(const uint8_t *payload, size_t length, char (&name)[34],
+                       std::vector<TlvTrace> *trace)
 {
     static_assert(sizeof name - 1 == NameMax);
     std::memset(name, 0, sizeof name);
-    const int found = ParseTlvs(payload, length, [&](const Tlv &tlv) {
-        if (tlv.type != Wire::DEV_NAME)
+    const auto visit = [&](const Tlv &tlv) {
+        if (tlv.type != Wire::DEV_NAME) {
+            Note(trace, tlv, TlvTrace::What::Unknown);
             return;
+        }
         CopyText(name, sizeof name, tlv);
-        DebugPrint("  DevName=%s", name);
-    });
+        NoteText(trace, tlv, name);
+    };
+    const int found = ParseTlvs(payload, length, visit, trace);
     return found > 0;
 }
 
-LoginReply ReadLoginReply(const uint8_t *payload, size_t length)
+LoginReply ReadLoginReply(const uint8_t *payload, size_t length, std::vector<TlvTrace> *trace)
 {
     LoginReply reply;
-    ParseTlvs(payload, length, [&](const Tlv &tlv) {
-        if (ReadResultTlv(tlv, reply.result))
+    const auto visit = [&](const Tlv &tlv) {
+        if (ReadResultTlv(tlv, reply.result, trace))
             return;
-        if (tlv.type == Wire::TLVTYPE_OTHER_PORT && HasWidth(tlv, 2)) {
+        if (tlv.type != Wire::TLVTYPE_OTHER_PORT) {
+            Note(trace, tlv, TlvTrace::What::Unknown);
+        } else if (HasWidth(tlv, 2, trace)) {
             reply.hasPort = true;
             reply.port = ReadU16(tlv.value);
-            DebugPrint("  Port=%d", reply.port);
+            Note(trace, tlv, TlvTrace::What::Read, reply.port);
         }
-    });
+    };
+    ParseTlvs(payload, length, visit, trace);
     return reply;
 }
 
-int ReadResultReply(const uint8_t *payload, size_t length)
+int ReadResultReply(const uint8_t *payload, size_t length, std::vector<TlvTrace> *trace)
 {
     int result = 0;
-    ParseTlvs(payload, length, [&](const Tlv &tlv) { ReadResultTlv(tlv, result); });
+    const auto visit = [&](const Tlv &tlv) {
+        if (!ReadResultTlv(tlv, result, trace))
+            Note(trace, tlv, TlvTrace::What::Unknown);
+    };
+    ParseTlvs(payload, length, visit, trace);
     return result;
 }
 
-void ReadConfigReply(const uint8_t *payload, size_t length, DeviceConfig &config)
+void ReadConfigReply(const uint8_t *payload, size_t length, DeviceConfig &config,
+                     std::vector<TlvTrace> *trace)
 {
     LanConfig &lan = config.lan;
     WlConfig &wl = config.wl;
-    ParseTlvs(payload, length, [&](const Tlv &tlv) {
-        // One-byte settings: the field they go to (null: logged only) and their log line.
-        auto byteValue = [&](int32_t *field, const char *format) {
-            if (!HasWidth(tlv, 1))
+    const auto visit = [&](const Tlv &tlv) {
+        // One-byte settings into their field (null: noted only).
+        auto byteValue = [&](int32_t *field) {
+            if (!HasWidth(tlv, 1, trace))
                 return;
             if (field)
                 *field = tlv.value[0];
-            DebugPrint(format, tlv.value[0]);
+            Note(trace, tlv, TlvTrace::What::Read, tlv.value[0]);
         };
-        auto channelValue = [&](uint8_t &field, const char *format) {
-            if (!HasWidth(tlv, 1))
+        auto channelValue = [&](uint8_t &field) {
+            if (!HasWidth(tlv, 1, trace))
                 return;
             field = tlv.value[0];
-            DebugPrint(format, tlv.value[0]);
+            Note(trace, tlv, TlvTrace::What::Read, field);
         };
-        auto addressValue = [&](uint32_t &field, const char *format) {
-            if (!HasWidth(tlv, 4))
+        auto addressValue = [&](uint32_t &field) {
+            if (!HasWidth(tlv, 4, trace))
                 return;
             field = ReadU32(tlv.value);
-            DebugPrint(format, field);
+            Note(trace, tlv, TlvTrace::What::Read, field);
         };
         switch (tlv.type) {
         case Wire::IP_MODE:
-            if (HasWidth(tlv, 1)) {
+            if (HasWidth(tlv, 1, trace)) {
                 lan.ipMode = tlv.value[0] != 0 ? 1 : 0;
-                DebugPrint("  IP_MODE=%d", lan.ipMode);
+                Note(trace, tlv, TlvTrace::What::Read, static_cast<uint32_t>(lan.ipMode));
             }
             break;
         case Wire::LAN_IP:
-            addressValue(lan.lanIp, "  LAN_IP=%X");
+            addressValue(lan.lanIp);
             break;
         case Wire::LAN_NETMASK:
-            addressValue(lan.lanNetmask, "  LAN_NETMASK=%X");
+            addressValue(lan.lanNetmask);
             break;
         case Wire::LAN_GATEWAY:
-            addressValue(lan.lanGateway, "  LAN_GATEWAY=%X");
+            addressValue(lan.lanGateway);
             break;
         case Wire::WL_SSID:
             CopyText(wl.ssid, sizeof wl.ssid, tlv);
-            DebugPrint("  WL_SSID=%s", wl.ssid);
+            NoteText(trace, tlv, wl.ssid);
             break;
         case Wire::WL_CH_LIST: {
             // A TLV holds at most 255 values, which always fit with their terminating NUL.
             const size_t n = std::min<size_t>(tlv.length, ChannelMax);
             std::memset(wl.channelList, 0, sizeof wl.channelList);
-            std::string channels;
-            for (size_t i = 0; i < n; ++i) {
-                wl.channelList[i] = tlv.value[i];
-                channels += ' ' + std::to_string(tlv.value[i]);
+            std::memcpy(wl.channelList, tlv.value, n);
+            if (trace) {
+                trace->push_back({tlv.type, TlvTrace::What::Read, 0,
+                                  std::string(reinterpret_cast<const char *>(tlv.value), n)});
             }
-            DebugPrint("  WL_CH_LIST=(%d) %s", static_cast<int>(n), channels.c_str());
             break;
         }
         case Wire::WL_EXT_CH:
-            channelValue(wl.extChannel, "  WL_EXT_CH=%d");
+            channelValue(wl.extChannel);
             break;
         case Wire::WL_STD_CH:
-            channelValue(wl.stdChannel, "  WL_STD_CH=%d");
+            channelValue(wl.stdChannel);
             break;
         case Wire::WL_SECURITY_MODE:
-            byteValue(&wl.securityMode, "  WL_SECURITY_MODE=%d");
+            byteValue(&wl.securityMode);
             break;
         case Wire::WL_AUTH_MODE:
-            byteValue(&wl.authMode, "  WL_AUTH_MODE=%d");
+            byteValue(&wl.authMode);
             break;
         case Wire::WL_WEPKEY_LEN:
-            byteValue(&wl.wepKeyLen, "  WL_WEPKEY_LEN=%d");
+            byteValue(&wl.wepKeyLen);
             break;
         case Wire::WL_WEPKEY_INDEX:
-            byteValue(nullptr, "  WL_WEPKEY_INDEX=%d"); // the pages keep their own index
+            byteValue(nullptr); // the pages keep their own index
             break;
         case Wire::WL_WPA_MODE:
-            byteValue(&wl.wpaMode, "  WL_WPA_MODE=%d");
+            byteValue(&wl.wpaMode);
             break;
         case Wire::WL_WPA_CIPHER:
-            byteValue(&wl.wpaCipher, "  WL_WPA_CIPHER=%d");
+            byteValue(&wl.wpaCipher);
             break;
         case Wire::WL_WPS_PIN:
-            addressValue(wl.wpsPin, "  WL_WPS_PIN=0x%08X");
+            addressValue(wl.wpsPin);
             break;
         default:
-            DebugPrint("  TLV=0x%X", tlv.type);
+            Note(trace, tlv, TlvTrace::What::Unknown);
             break;
         }
-    });
+    };
+    ParseTlvs(payload, length, visit, trace);
 }
 
-std::vector<EventItem> ReadEvent(const uint8_t *payload, size_t length)
+std::vector<EventItem> ReadEvent(const uint8_t *payload, size_t length,
+                                 std::vector<TlvTrace> *trace)
 {
     std::vector<EventItem> items;
-    ParseTlvs(payload, length, [&](const Tlv &tlv) {
+    const auto visit = [&](const Tlv &tlv) {
         switch (tlv.type) {
         case Wire::TLVTYPE_OTHER_CONNECTTIMEOUT:
-            DebugPrint("  TLVTYPE_OTHER_CONNECTTIMEOUT");
+            Note(trace, tlv, TlvTrace::What::Read);
             items.push_back({tlv.type, 0});
             break;
         case Wire::TLVTYPE_OTHER_WPS_STATUS:
-            if (HasWidth(tlv, 4)) {
+            if (HasWidth(tlv, 4, trace)) {
                 const uint32_t status = ReadU32(tlv.value);
-                DebugPrint("  TLVTYPE_OTHER_WPS_STATUS %d", static_cast<int>(status));
+                Note(trace, tlv, TlvTrace::What::Read, status);
                 items.push_back({tlv.type, status});
             }
             break;
         default:
-            DebugPrint("  TLV=0x%X", tlv.type);
+            Note(trace, tlv, TlvTrace::What::Unknown);
             break;
         }
-    });
+    };
+    ParseTlvs(payload, length, visit, trace);
     return items;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 // The wizard's datagram: an 18-byte header ("SWP12345", version 2, MAC address, opcode,
@@ -117,27 +118,54 @@ struct Tlv {
     uint8_t length;
     const uint8_t *value;
 };
-// Walks the TLVs of a payload, calling visit for each complete one. A TLV that runs past
-// the end logs "  not enough bytes in buffer" and ends the walk; a trailing single byte is
-// ignored. Returns the number of complete TLVs visited.
-int ParseTlvs(const uint8_t *payload, size_t length, const std::function<void(const Tlv &)> &visit);
 
-// Readers of the replies' TLVs, writing the engine's log line for each value they read.
-// Discover reply: the name ("  DevName=%s", cut to 33 characters); false when the payload
-// held no complete TLV (then no device entry is to be made).
-bool ReadDiscoverReply(const uint8_t *payload, size_t length, char (&name)[34]);
+// What a reader met in a payload, one entry per TLV in the order of the payload, for a caller
+// that wants to tell it (the engine's log). The readers fill a trace only when given one.
+struct TlvTrace {
+    enum class What : uint8_t {
+        Read, // taken; number or bytes hold the value as the reader stored it
+        TooShort, // a number shorter than its width, left alone
+        Unknown, // a type this reader has no use for, passed over
+        OutOfBuffer, // runs past the payload's end; the walk ends here
+    };
+    uint8_t type = 0;
+    What what = What::Read;
+    uint32_t number = 0; // a number read (result, port, setting, address, WPS status)
+    // A text as its field holds it, up to the terminating NUL (device name, network name); the
+    // channels of a channel list, one per byte.
+    std::string bytes;
+
+    bool operator==(const TlvTrace &) const = default;
+};
+
+// Walks the TLVs of a payload, calling visit for each complete one. A TLV that runs past
+// the end ends the walk (traced as OutOfBuffer); a trailing single byte is ignored. Returns
+// the number of complete TLVs visited.
+int ParseTlvs(const uint8_t *payload, size_t length, const std::function<void(const Tlv &)> &visit,
+              std::vector<TlvTrace> *trace = nullptr);
+
+// Readers of the replies' TLVs. Each returns what it read; with a trace, it also notes every
+// TLV it met and what became of it.
+// Discover reply: the name (cut to 33 characters); false when the payload held no complete TLV
+// (then no device entry is to be made).
+bool ReadDiscoverReply(const uint8_t *payload, size_t length, char (&name)[34],
+                       std::vector<TlvTrace> *trace = nullptr);
 struct LoginReply {
     int result = 0; // a reply without the result TLV counts as 0
     bool hasPort = false;
     uint16_t port = 0;
 };
-LoginReply ReadLoginReply(const uint8_t *payload, size_t length); // "  Result=%d", "  Port=%d"
-int ReadResultReply(const uint8_t *payload, size_t length); // logout and set replies
+LoginReply ReadLoginReply(const uint8_t *payload, size_t length,
+                          std::vector<TlvTrace> *trace = nullptr);
+// Logout and set replies: the result byte; the last one wins, none counts as 0.
+int ReadResultReply(const uint8_t *payload, size_t length, std::vector<TlvTrace> *trace = nullptr);
 // GetConfig reply into the configuration; fields the reply lacks keep their values.
-void ReadConfigReply(const uint8_t *payload, size_t length, DeviceConfig &config);
+void ReadConfigReply(const uint8_t *payload, size_t length, DeviceConfig &config,
+                     std::vector<TlvTrace> *trace = nullptr);
 struct EventItem {
     uint8_t type; // TLVTYPE_OTHER_CONNECTTIMEOUT or TLVTYPE_OTHER_WPS_STATUS
     uint32_t status; // the WPS status code; 0 for the connect time-out
 };
-// Event datagram: its items in order; other types are logged as "  TLV=0x%X".
-std::vector<EventItem> ReadEvent(const uint8_t *payload, size_t length);
+// Event datagram: its items in order.
+std::vector<EventItem> ReadEvent(const uint8_t *payload, size_t length,
+                                 std::vector<TlvTrace> *trace = nullptr);

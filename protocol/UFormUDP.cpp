@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
+#include <string>
 
 TFormUDP *FormUDP = nullptr;
 
@@ -374,6 +375,99 @@ size_t PayloadLength(int size)
 {
     return static_cast<size_t>(size - Wire::HeaderSize);
 }
+
+// Where a reader notes what it met: the given list when the log is wanted, else nothing, so a
+// reader does no more than read when nobody listens.
+std::vector<TlvTrace> *Traced(std::vector<TlvTrace> &trace)
+{
+    return DebugWanted() ? &trace : nullptr;
+}
+
+// The lines of the numbers the readers take, by type; the number is the only argument, and
+// each of them fits an int.
+struct NumberLine {
+    uint8_t type;
+    const char *format;
+};
+constexpr NumberLine NumberLines[] = {
+    {Wire::TLVTYPE_OTHER_RESULT, "  Result=%d"},
+    {Wire::TLVTYPE_OTHER_PORT, "  Port=%d"},
+    {Wire::IP_MODE, "  IP_MODE=%d"},
+    {Wire::LAN_IP, "  LAN_IP=%X"},
+    {Wire::LAN_NETMASK, "  LAN_NETMASK=%X"},
+    {Wire::LAN_GATEWAY, "  LAN_GATEWAY=%X"},
+    {Wire::WL_EXT_CH, "  WL_EXT_CH=%d"},
+    {Wire::WL_STD_CH, "  WL_STD_CH=%d"},
+    {Wire::WL_SECURITY_MODE, "  WL_SECURITY_MODE=%d"},
+    {Wire::WL_AUTH_MODE, "  WL_AUTH_MODE=%d"},
+    {Wire::WL_WEPKEY_LEN, "  WL_WEPKEY_LEN=%d"},
+    {Wire::WL_WEPKEY_INDEX, "  WL_WEPKEY_INDEX=%d"},
+    {Wire::WL_WPA_MODE, "  WL_WPA_MODE=%d"},
+    {Wire::WL_WPA_CIPHER, "  WL_WPA_CIPHER=%d"},
+    {Wire::WL_WPS_PIN, "  WL_WPS_PIN=0x%08X"},
+};
+
+// The line of a value a reader took.
+void LogValue(const TlvTrace &item)
+{
+    switch (item.type) {
+    case Wire::DEV_NAME:
+        DebugPrint("  DevName=%s", item.bytes.c_str());
+        return;
+    case Wire::WL_SSID:
+        DebugPrint("  WL_SSID=%s", item.bytes.c_str());
+        return;
+    case Wire::WL_CH_LIST: {
+        std::string channels;
+        for (const char channel : item.bytes)
+            channels += ' ' + std::to_string(static_cast<uint8_t>(channel));
+        DebugPrint("  WL_CH_LIST=(%d) %s", static_cast<int>(item.bytes.size()), channels.c_str());
+        return;
+    }
+    case Wire::TLVTYPE_OTHER_CONNECTTIMEOUT:
+        DebugPrint("  TLVTYPE_OTHER_CONNECTTIMEOUT");
+        return;
+    case Wire::TLVTYPE_OTHER_WPS_STATUS:
+        // A status code of 32 bits, shown as a signed number.
+        DebugPrint("  TLVTYPE_OTHER_WPS_STATUS %d", static_cast<int>(item.number));
+        return;
+    default:
+        break;
+    }
+    for (const NumberLine &line : NumberLines) {
+        if (line.type == item.type) {
+            DebugPrint(line.format, item.number);
+            return;
+        }
+    }
+}
+
+// What to say of the TLVs a reader passed over: the configuration and event readers know
+// every type a device should send, so another one is named; the other replies carry TLVs
+// that are simply not for them.
+enum class PassedOver { Silent, Named };
+
+// One line per TLV a reader met, in the payload's order.
+void LogTrace(const std::vector<TlvTrace> &trace, PassedOver passedOver)
+{
+    for (const TlvTrace &item : trace) {
+        switch (item.what) {
+        case TlvTrace::What::Read:
+            LogValue(item);
+            break;
+        case TlvTrace::What::TooShort:
+            DebugPrint("  TLV=0x%X too short", item.type);
+            break;
+        case TlvTrace::What::Unknown:
+            if (passedOver == PassedOver::Named)
+                DebugPrint("  TLV=0x%X", item.type);
+            break;
+        case TlvTrace::What::OutOfBuffer:
+            DebugPrint("  not enough bytes in buffer");
+            break;
+        }
+    }
+}
 } // namespace
 
 void TFormUDP::RecvDiscover(const uint8_t *data, int size, CUDPSocket *socket,
@@ -392,7 +486,11 @@ void TFormUDP::RecvDiscover(const uint8_t *data, int size, CUDPSocket *socket,
         return;
     }
     DeviceEntry entry;
-    if (!ReadDiscoverReply(Payload(data), PayloadLength(size), entry.name))
+    std::vector<TlvTrace> trace;
+    const bool named
+        = ReadDiscoverReply(Payload(data), PayloadLength(size), entry.name, Traced(trace));
+    LogTrace(trace, PassedOver::Silent);
+    if (!named)
         return;
     entry.localIp = socket ? DottedValue(socket->ipText) : 0;
     entry.localNetmask = socket ? DottedValue(socket->maskText) : 0;
@@ -410,7 +508,9 @@ void TFormUDP::RecvLogin(const uint8_t *data, int size)
     }
     TimerWait->stop();
     state = 0;
-    const LoginReply reply = ReadLoginReply(Payload(data), PayloadLength(size));
+    std::vector<TlvTrace> trace;
+    const LoginReply reply = ReadLoginReply(Payload(data), PayloadLength(size), Traced(trace));
+    LogTrace(trace, PassedOver::Silent);
     if (reply.hasPort)
         devicePort = reply.port;
     loggedIn = reply.result != 0;
@@ -428,7 +528,9 @@ void TFormUDP::RecvLogout(const uint8_t *data, int size)
     }
     TimerWait->stop();
     state = 0;
-    const int result = ReadResultReply(Payload(data), PayloadLength(size));
+    std::vector<TlvTrace> trace;
+    const int result = ReadResultReply(Payload(data), PayloadLength(size), Traced(trace));
+    LogTrace(trace, PassedOver::Silent);
     // An accepted logout ends the login; a refused one leaves it as it was (it never starts
     // one).
     loggedIn = loggedIn && result == 0;
@@ -445,7 +547,9 @@ void TFormUDP::RecvGetConfig(const uint8_t *data, int size)
     }
     TimerWait->stop();
     state = 0;
-    ReadConfigReply(Payload(data), PayloadLength(size), settings.currentConfig);
+    std::vector<TlvTrace> trace;
+    ReadConfigReply(Payload(data), PayloadLength(size), settings.currentConfig, Traced(trace));
+    LogTrace(trace, PassedOver::Named);
     Post(UM_UDP_REPLY, REQ_GETCONFIG, 1);
 }
 
@@ -457,7 +561,9 @@ void TFormUDP::RecvSetConfig(const uint8_t *data, int size)
         DebugPrint("  ignore data");
         return;
     }
-    const int result = ReadResultReply(Payload(data), PayloadLength(size));
+    std::vector<TlvTrace> trace;
+    const int result = ReadResultReply(Payload(data), PayloadLength(size), Traced(trace));
+    LogTrace(trace, PassedOver::Silent);
     Post(UM_UDP_REPLY, state, result);
     TimerWait->stop();
     state = 0;
@@ -466,8 +572,12 @@ void TFormUDP::RecvSetConfig(const uint8_t *data, int size)
 void TFormUDP::RecvEvent(const uint8_t *data, int size)
 {
     DebugPrint("TFormUDP::RecvEvent()");
-    // The reader writes each item's log line; its effects follow in the same order.
-    for (const EventItem &item : ReadEvent(Payload(data), PayloadLength(size))) {
+    // The items' lines first, then their effects in the same order.
+    std::vector<TlvTrace> trace;
+    const std::vector<EventItem> items
+        = ReadEvent(Payload(data), PayloadLength(size), Traced(trace));
+    LogTrace(trace, PassedOver::Named);
+    for (const EventItem &item : items) {
         if (item.type == Wire::TLVTYPE_OTHER_CONNECTTIMEOUT)
             loggedIn = false; // a pending request goes on waiting
         else if (item.type == Wire::TLVTYPE_OTHER_WPS_STATUS)

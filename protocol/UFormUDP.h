@@ -74,10 +74,20 @@ public:
     const std::vector<AdapterProbe> &LastProbe() const { return lastProbe; }
     uint64_t ReadCount() const { return readCount; } // datagrams received, all sockets
 
-    // ---- The engine's own steps, public so that tests and benchmarks can drive them.
+    QTimer *TimerWait; // one-shot; the pending request's time-out
+
+protected:
+    bool event(QEvent *e) override;
+
+private:
+    // Tests, the fuzz target and benchmarks drive the steps below through TFormUDPProbe
+    // (protocol/UFormUDPProbe.h); the program itself reaches them only through its operations
+    // and the read notices of its sockets.
+    friend class TFormUDPProbe;
+
     // Opens one socket per adapter (first address that binds); true when any opened.
     bool OpenAdapters();
-    // Adds an already prepared socket to the list (tests: sockets that need no adapter).
+    // Adds an already prepared socket to the list (sockets that need no adapter).
     void AddSocket(std::unique_ptr<CUDPSocket> socket);
     // Handles UM_UDP_READ for one of this engine's sockets.
     void UDPSocketRead(CUDPSocket *socket);
@@ -89,12 +99,6 @@ public:
     static void LogHexDump(const uint8_t *data, int size, const QString &senderAddress = QString(),
                            uint16_t senderPort = 0);
 
-    QTimer *TimerWait; // one-shot; the pending request's time-out
-
-protected:
-    bool event(QEvent *e) override;
-
-private:
     void TimerWaitTimer();
     void StartWait(int timeout);
     bool Request(int code, QByteArray datagram, int timeout);

@@ -17,6 +17,7 @@
 #include "protocol/CIPHelp.h"
 #include "protocol/Datagram.h"
 #include "protocol/UFormUDP.h"
+#include "protocol/UFormUDPProbe.h"
 #include "protocol/rc4encry.h"
 
 #include <benchmark/benchmark.h>
@@ -172,8 +173,8 @@ void BM_EngineProcRecvData(benchmark::State &state)
             state.ResumeTiming();
         }
         QByteArray d = wire;
-        engine.ProcRecvData(reinterpret_cast<uint8_t *>(d.data()), int(d.size()), nullptr, 5432,
-                            QStringLiteral("192.0.2.20"));
+        TFormUDPProbe::ProcRecvData(engine, reinterpret_cast<uint8_t *>(d.data()), int(d.size()),
+                                    nullptr, 5432, QStringLiteral("192.0.2.20"));
     }
     QCoreApplication::removePostedEvents(nullptr);
     state.SetItemsProcessed(state.iterations());
@@ -237,7 +238,7 @@ int Flood(double seconds, double rate, bool log)
         }
     }
     TFormUDP engine;
-    if (!engine.OpenAdapters()) {
+    if (!TFormUDPProbe::OpenAdapters(engine)) {
         std::fprintf(stderr, "bench_protocol --flood: cannot open 127.0.0.1:5433\n");
         return 1;
     }

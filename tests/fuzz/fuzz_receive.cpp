@@ -4,6 +4,8 @@
 //                  3 logout, 4 configuration, 5 address, 6 wireless, 7 push button, 8 PIN);
 //                  bit 4: the record's payload is plain and is enciphered with the device
 //                  password before it arrives (so the TLVs themselves are explored)
+//                  bit 5: the log is watched while the record arrives, so the readers note what
+//                  they meet and the engine writes its lines from that
 //   length (2 bytes, big-endian), then the datagram.
 // After each record, what the engine stored is checked: every text field ends within its
 // field, the channel list within its 256 bytes, and the device list grows by at most the one
@@ -11,10 +13,12 @@
 
 #include "FuzzInput.h"
 
+#include "app/Debug.h"
 #include "app/GlobalVar.h"
 #include "protocol/CIPHelp.h"
 #include "protocol/Datagram.h"
 #include "protocol/UFormUDP.h"
+#include "protocol/UFormUDPProbe.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -121,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     socket->ipText = QStringLiteral("10.0.0.2");
     socket->maskText = QStringLiteral("255.255.255.0");
     CUDPSocket *own = socket.get();
-    engine.AddSocket(std::move(socket));
+    TFormUDPProbe::AddSocket(engine, std::move(socket));
     GlobalVar.currentConfig = DeviceConfig {};
     GlobalVar.selectedDevice = DeviceEntry {};
 
@@ -134,8 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Wait(engine, mode & 0x0F);
         if ((mode & 0x10) && datagram.size() > static_cast<size_t>(Wire::HeaderSize))
             CipherPayload(datagram.data(), datagram.size(), GlobalVar.PasswordKey());
-        engine.ProcRecvData(datagram.data(), static_cast<int>(datagram.size()), own, 5432,
-                            QStringLiteral("10.0.0.9"));
+        if (mode & 0x20)
+            SetDebugObserver([](const QByteArray &) {});
+        TFormUDPProbe::ProcRecvData(engine, datagram.data(), static_cast<int>(datagram.size()), own,
+                                    5432, QStringLiteral("10.0.0.9"));
+        SetDebugObserver({});
         QCoreApplication::sendPostedEvents(&sink);
         std::vector<DeviceEntry> before = std::move(devices);
         devices.clear();

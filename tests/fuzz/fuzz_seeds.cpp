@@ -2,7 +2,8 @@
 //   fuzz_seeds OUT_DIR SOURCE_DIR DISC_DIR
 // OUT_DIR/receive: the simulated access point's replies to each of the engine's requests, as
 //                  records for fuzz_receive (plain payloads, enciphered on delivery), one per
-//                  request and one with a whole session;
+//                  request, one with a whole session and the session again with the log
+//                  watched;
 // OUT_DIR/ini:     the disc's INI file and small cases of the format, each with a lookup;
 // OUT_DIR/license: the disc's licence and a few rich-text and plain-text cases;
 // OUT_DIR/skin:    the built-in skin pictures;
@@ -50,6 +51,18 @@ QByteArray ReplyRecord(uint8_t request, QByteArray reply)
     if (!plainOnWire)
         CipherPayload(reply, Password);
     return Record(static_cast<uint8_t>(request | (plainOnWire ? 0 : 0x10)), reply);
+}
+
+// The same records, each arriving while the log is watched (fuzz_receive's mode bit 5).
+QByteArray Watched(QByteArray records)
+{
+    for (qsizetype at = 0; at + 3 <= records.size();) {
+        records[at] = static_cast<char>(records[at] | 0x20);
+        at += 3
+            + ((static_cast<uint8_t>(records[at + 1]) << 8)
+               | static_cast<uint8_t>(records[at + 2]));
+    }
+    return records;
 }
 
 void ReceiveSeeds()
@@ -125,6 +138,7 @@ void ReceiveSeeds()
         session += records;
     }
     Write(QStringLiteral("receive"), QStringLiteral("session"), session);
+    Write(QStringLiteral("receive"), QStringLiteral("session-logged"), Watched(session));
 }
 
 QByteArray Lookup(const QByteArray &section, const QByteArray &key)

@@ -1,6 +1,7 @@
 #include "protocol/Datagram.h"
 
 #include "HandWire.h"
+#include "app/Debug.h"
 #include "tools/apsim/ApDevice.h"
 #include "tools/apsim/ApJunk.h"
 #include "tools/apsim/ApOptions.h"
@@ -340,6 +341,31 @@ TEST(ApDevice, MalformedDatagramsAreIgnored)
         EXPECT_FALSE(out.handled);
         EXPECT_TRUE(out.replies.empty());
     }
+}
+
+// The device reads requests with the wizard's codec but writes none of the wizard's log: not
+// for a request it answers, nor for one whose TLVs run past the payload's end.
+TEST(ApDevice, HandlingWritesNoLogLine)
+{
+    std::vector<std::string> lines;
+    SetDebugObserver([&lines](const QByteArray &text) { lines.push_back(text.toStdString()); });
+    CApDevice device(Options());
+    const Bytes requests[] = {
+        Hex("53 57 50 31 32 33 34 35 02 02 51 00 00 00 01 00 00 00"), // discover
+        Request(1, LoginPayload(Hex("00 AA BB CC DD 01")) + Hex("44 07 01")), // cut off at the end
+        Request(1, LoginPayload(Hex("00 AA BB CC DD 01"))),
+        Request(3, Hex("93 01 00")),
+        Request(4, Hex("30 01 00  31 04 C0 A8 01 02  32 09 FF")), // cut off inside the netmask
+        Request(4, Hex("50 04") + Text("Net2") + Hex("53 01 06  60 01 00")),
+        Request(6, Hex("96 04 00 00")),
+    };
+    size_t handled = 0;
+    for (const Bytes &request : requests)
+        handled += Feed(device, request).handled ? 1 : 0;
+    SetDebugObserver({});
+    EXPECT_GE(handled, 5u);
+    EXPECT_STREQ(device.Config().wl.ssid, "Net2");
+    EXPECT_EQ(lines, std::vector<std::string> {});
 }
 
 TEST(ApJunk, EveryKindIsDroppedByTheWizardsChecks)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -59,9 +60,39 @@ public:
     std::vector<std::string> lines;
 };
 
-using Lines = std::vector<std::string>;
+using Trace = std::vector<TlvTrace>;
+
+// What a trace should hold, entry by entry.
+TlvTrace Read(uint8_t type, uint32_t number)
+{
+    return {type, TlvTrace::What::Read, number, {}};
+}
+TlvTrace ReadBytes(uint8_t type, std::string bytes)
+{
+    return {type, TlvTrace::What::Read, 0, std::move(bytes)};
+}
+TlvTrace Short(uint8_t type)
+{
+    return {type, TlvTrace::What::TooShort, 0, {}};
+}
+TlvTrace Unknown(uint8_t type)
+{
+    return {type, TlvTrace::What::Unknown, 0, {}};
+}
+TlvTrace Out(uint8_t type)
+{
+    return {type, TlvTrace::What::OutOfBuffer, 0, {}};
+}
 
 } // namespace
+
+// A trace entry in the messages of a failed comparison.
+void PrintTo(const TlvTrace &t, std::ostream *os)
+{
+    static const char *const what[] = {"read", "too short", "unknown", "out of buffer"};
+    *os << "{0x" << std::hex << int(t.type) << std::dec << " " << what[int(t.what)] << " "
+        << t.number << " \"" << t.bytes << "\"}";
+}
 
 TEST(CodecTestHelpers, OwnRc4MatchesPublishedVector)
 {
@@ -341,7 +372,7 @@ TEST(CodecReceive, ParseTlvsEdges)
         const char *what;
         Bytes payload;
         std::vector<std::pair<int, Bytes>> tlvs;
-        Lines log;
+        Trace trace;
     } cases[] = {
         {"empty", {}, {}, {}},
         {"single byte", Hex("01"), {}, {}},
@@ -353,23 +384,28 @@ TEST(CodecReceive, ParseTlvsEdges)
         {"overrun keeps the earlier",
          Hex("01 02 41 42  02 05 01"),
          {{0x01, Hex("41 42")}},
-         {"  not enough bytes in buffer"}},
-        {"header only, length 1", Hex("91 01"), {}, {"  not enough bytes in buffer"}},
-        {"length 255 with one byte short",
-         Hex("51 FF") + Bytes(254, 1),
-         {},
-         {"  not enough bytes in buffer"}},
+         {Out(0x02)}},
+        {"header only, length 1", Hex("91 01"), {}, {Out(0x91)}},
+        {"length 255 with one byte short", Hex("51 FF") + Bytes(254, 1), {}, {Out(0x51)}},
         {"length 255 exactly", Hex("51 FF") + Bytes(255, 1), {{0x51, Bytes(255, 1)}}, {}},
     };
     for (const Case &c : cases) {
         LogCapture log;
         std::vector<std::pair<int, Bytes>> seen;
-        const int n = ParseTlvs(c.payload.data(), c.payload.size(), [&](const Tlv &t) {
+        const auto collect = [&](const Tlv &t) {
             seen.push_back({t.type, Bytes(t.value, t.value + t.length)});
-        });
+        };
+        const int n = ParseTlvs(c.payload.data(), c.payload.size(), collect);
         EXPECT_EQ(n, static_cast<int>(c.tlvs.size())) << c.what;
         EXPECT_EQ(seen, c.tlvs) << c.what;
-        EXPECT_EQ(log.lines, c.log) << c.what;
+        // With a trace the walk is the same; the trace holds only what went wrong, since the
+        // walk itself has no use for any type.
+        seen.clear();
+        Trace trace;
+        EXPECT_EQ(ParseTlvs(c.payload.data(), c.payload.size(), collect, &trace), n) << c.what;
+        EXPECT_EQ(seen, c.tlvs) << c.what;
+        EXPECT_EQ(trace, c.trace) << c.what;
+        EXPECT_TRUE(log.lines.empty()) << c.what;
     }
 }
 
@@ -400,21 +436,31 @@ TEST(CodecReceive, DiscoverReply)
 
     LogCapture log;
     char name[34];
+    Trace trace;
     const Bytes p = Hex("01 03 51 52 58  44 00");
-    ReadDiscoverReply(p.data(), p.size(), name);
-    EXPECT_EQ(log.lines, Lines {"  DevName=QRX"});
+    EXPECT_TRUE(ReadDiscoverReply(p.data(), p.size(), name, &trace));
+    EXPECT_STREQ(name, "QRX");
+    EXPECT_EQ(trace, (Trace {ReadBytes(0x01, "QRX"), Unknown(0x44)}));
+    // A name with a NUL inside is noted as its field holds it: up to the NUL.
+    const Bytes inner = Hex("01 05 41 42 00 43 44");
+    trace.clear();
+    ReadDiscoverReply(inner.data(), inner.size(), name, &trace);
+    EXPECT_EQ(trace, (Trace {ReadBytes(0x01, "AB")}));
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST(CodecReceive, LoginAndResultReplies)
 {
     {
         LogCapture log;
+        Trace trace;
         const Bytes p = Hex("91 01 01  92 02 15 39  44 01 00");
-        const LoginReply r = ReadLoginReply(p.data(), p.size());
+        const LoginReply r = ReadLoginReply(p.data(), p.size(), &trace);
         EXPECT_EQ(r.result, 1);
         EXPECT_TRUE(r.hasPort);
         EXPECT_EQ(r.port, 5433);
-        EXPECT_EQ(log.lines, (Lines {"  Result=1", "  Port=5433"}));
+        EXPECT_EQ(trace, (Trace {Read(0x91, 1), Read(0x92, 5433), Unknown(0x44)}));
+        EXPECT_TRUE(log.lines.empty());
     }
     {
         const Bytes p = Hex("92 02 15 38");
@@ -423,12 +469,12 @@ TEST(CodecReceive, LoginAndResultReplies)
         EXPECT_TRUE(r.hasPort);
     }
     {
-        LogCapture log;
+        Trace trace;
         const Bytes p = Hex("91 01 05  91 01 00  92 01 15");
-        const LoginReply r = ReadLoginReply(p.data(), p.size());
+        const LoginReply r = ReadLoginReply(p.data(), p.size(), &trace);
         EXPECT_EQ(r.result, 0); // the last one wins
         EXPECT_FALSE(r.hasPort); // a one-byte port is not read
-        EXPECT_EQ(log.lines, (Lines {"  Result=5", "  Result=0", "  TLV=0x92 too short"}));
+        EXPECT_EQ(trace, (Trace {Read(0x91, 5), Read(0x91, 0), Short(0x92)}));
     }
 
     struct Case {
@@ -440,6 +486,11 @@ TEST(CodecReceive, LoginAndResultReplies)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ReadResultReply(c.payload.data(), c.payload.size()), c.result);
+
+    Trace trace;
+    const Bytes p = Hex("44 00  91 00  91 01 01  91 05 00");
+    EXPECT_EQ(ReadResultReply(p.data(), p.size(), &trace), 1);
+    EXPECT_EQ(trace, (Trace {Unknown(0x44), Short(0x91), Read(0x91, 1), Out(0x91)}));
 }
 
 TEST(CodecReceive, ConfigReplyEveryField)
@@ -458,7 +509,8 @@ TEST(CodecReceive, ConfigReplyEveryField)
     std::strcpy(config.wl.ssid, "a longer old name");
     config.wl.enrolleePin = 1234;
     LogCapture log;
-    ReadConfigReply(p.data(), p.size(), config);
+    Trace trace;
+    ReadConfigReply(p.data(), p.size(), config, &trace);
 
     DeviceConfig expected;
     expected.lan = {1, 0xC0A80002, 0xFFFF0000, 0xC0A80001, 0x08080808, 0};
@@ -471,7 +523,7 @@ TEST(CodecReceive, ConfigReplyEveryField)
     expected.wl.securityMode = 2;
     expected.wl.authMode = 1;
     expected.wl.wepKeyLen = 1;
-    expected.wl.wepKeyIndex = 1; // only logged
+    expected.wl.wepKeyIndex = 1; // noted, not taken
     std::strcpy(expected.wl.wepKey, "keep");
     expected.wl.wpaMode = 1;
     expected.wl.wpaCipher = 0;
@@ -482,12 +534,20 @@ TEST(CodecReceive, ConfigReplyEveryField)
     EXPECT_STREQ(config.wl.ssid, "Guest");
     EXPECT_EQ(config.wl.wpsPin, 0x01234567u);
 
-    EXPECT_EQ(log.lines,
-              (Lines {"  IP_MODE=1", "  LAN_IP=C0A80002", "  LAN_NETMASK=FFFF0000",
-                      "  LAN_GATEWAY=C0A80001", "  WL_SSID=Guest", "  WL_CH_LIST=(3)  1 6 11",
-                      "  WL_EXT_CH=2", "  WL_STD_CH=6", "  WL_SECURITY_MODE=2", "  WL_AUTH_MODE=1",
-                      "  WL_WEPKEY_LEN=1", "  WL_WEPKEY_INDEX=3", "  WL_WPA_MODE=1",
-                      "  WL_WPA_CIPHER=0", "  WL_WPS_PIN=0x01234567", "  TLV=0x63", "  TLV=0x77"}));
+    EXPECT_EQ(trace,
+              (Trace {Read(0x30, 1), Read(0x31, 0xC0A80002), Read(0x32, 0xFFFF0000),
+                      Read(0x33, 0xC0A80001), ReadBytes(0x50, "Guest"),
+                      ReadBytes(0x51, "\x01\x06\x0B"), Read(0x52, 2), Read(0x53, 6), Read(0x60, 2),
+                      Read(0x61, 1), Read(0x62, 1), Read(0x67, 3), Read(0x68, 1), Read(0x69, 0),
+                      Read(0x6C, 0x01234567), Unknown(0x63), Unknown(0x77)}));
+    EXPECT_TRUE(log.lines.empty());
+
+    // Without a trace the reply is read alike.
+    DeviceConfig untraced = expected;
+    std::strcpy(untraced.wl.ssid, "old");
+    untraced.wl.wpsPin = 0;
+    ReadConfigReply(p.data(), p.size(), untraced);
+    EXPECT_TRUE(untraced == expected);
 }
 
 TEST(CodecReceive, ConfigReplyEdges)
@@ -496,56 +556,57 @@ TEST(CodecReceive, ConfigReplyEdges)
         const char *what;
         Bytes payload;
         void (*expect)(DeviceConfig &); // what the reply changes in a reset record
-        Lines log;
+        Trace trace;
     } cases[] = {
         {"last occurrence wins",
          Hex("60 01 01  60 01 02"),
          [](DeviceConfig &c) { c.wl.securityMode = 2; },
-         {"  WL_SECURITY_MODE=1", "  WL_SECURITY_MODE=2"}},
+         {Read(0x60, 1), Read(0x60, 2)}},
         {"overrunning last TLV keeps the earlier",
          Hex("31 04 0A 00 00 01  32 09 FF FF"),
          [](DeviceConfig &c) { c.lan.lanIp = 0x0A000001; },
-         {"  LAN_IP=A000001", "  not enough bytes in buffer"}},
+         {Read(0x31, 0x0A000001), Out(0x32)}},
         {"short numbers are ignored",
          Hex("31 02 C0 A8  30 00  6C 03 01 02 03  53 00  62 00"),
          [](DeviceConfig &) {},
-         {"  TLV=0x31 too short", "  TLV=0x30 too short", "  TLV=0x6C too short",
-          "  TLV=0x53 too short", "  TLV=0x62 too short"}},
+         {Short(0x31), Short(0x30), Short(0x6C), Short(0x53), Short(0x62)}},
         {"long numbers read from their first bytes",
          Hex("31 05 01 02 03 04 05  30 02 00 01"),
          [](DeviceConfig &c) {
              c.lan.lanIp = 0x01020304;
              c.lan.ipMode = 0;
          },
-         {"  LAN_IP=1020304", "  IP_MODE=0"}},
+         {Read(0x31, 0x01020304), Read(0x30, 0)}},
         {"oversize name cut to 32",
          Hex("50 28") + Bytes(40, 'W'),
          [](DeviceConfig &c) {
              std::memset(c.wl.ssid, 0, sizeof c.wl.ssid);
              std::memset(c.wl.ssid, 'W', 32);
          },
-         {"  WL_SSID=" + std::string(32, 'W')}},
+         {ReadBytes(0x50, std::string(32, 'W'))}},
         {"empty name",
          Hex("50 00"),
          [](DeviceConfig &c) { std::memset(c.wl.ssid, 0, sizeof c.wl.ssid); },
-         {"  WL_SSID="}},
+         {ReadBytes(0x50, "")}},
         {"255 channels",
          Hex("51 FF") + Bytes(255, 13),
          [](DeviceConfig &c) {
              std::memset(c.wl.channelList, 0, sizeof c.wl.channelList);
              std::memset(c.wl.channelList, 13, 255);
          },
-         {"  WL_CH_LIST=(255) " +
-          [] {
-              std::string s;
-              for (int i = 0; i < 255; ++i)
-                  s += " 13";
-              return s;
-          }()}},
+         {ReadBytes(0x51, std::string(255, '\x0D'))}},
         {"empty channel list",
          Hex("51 00"),
          [](DeviceConfig &c) { std::memset(c.wl.channelList, 0, sizeof c.wl.channelList); },
-         {"  WL_CH_LIST=(0) "}},
+         {ReadBytes(0x51, "")}},
+        {"channel 0 inside the list",
+         Hex("51 03 01 00 0B"),
+         [](DeviceConfig &c) {
+             std::memset(c.wl.channelList, 0, sizeof c.wl.channelList);
+             c.wl.channelList[0] = 1;
+             c.wl.channelList[2] = 11;
+         },
+         {ReadBytes(0x51, std::string("\x01\x00\x0B", 3))}},
     };
     for (const Case &c : cases) {
         DeviceConfig config;
@@ -557,19 +618,22 @@ TEST(CodecReceive, ConfigReplyEdges)
         c.expect(expected);
 
         LogCapture log;
-        ReadConfigReply(c.payload.data(), c.payload.size(), config);
+        Trace trace;
+        ReadConfigReply(c.payload.data(), c.payload.size(), config, &trace);
         EXPECT_TRUE(config == expected) << c.what;
         EXPECT_EQ(config.wl.ssid[32], '\0') << c.what;
-        EXPECT_EQ(log.lines, c.log) << c.what;
+        EXPECT_EQ(trace, c.trace) << c.what;
+        EXPECT_TRUE(log.lines.empty()) << c.what;
     }
 }
 
 TEST(CodecReceive, EventItems)
 {
     LogCapture log;
+    Trace trace;
     const Bytes p = Hex("95 00  96 04 00 00 01 01  42 01 00  96 02 00 01  95 03 01 02 03"
                         "96 05 00 00 00 26 FF");
-    const std::vector<EventItem> items = ReadEvent(p.data(), p.size());
+    const std::vector<EventItem> items = ReadEvent(p.data(), p.size(), &trace);
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0].type, 0x95);
     EXPECT_EQ(items[0].status, 0u);
@@ -578,22 +642,27 @@ TEST(CodecReceive, EventItems)
     EXPECT_EQ(items[2].type, 0x95);
     EXPECT_EQ(items[3].type, 0x96);
     EXPECT_EQ(items[3].status, 38u);
-    EXPECT_EQ(log.lines,
-              (Lines {"  TLVTYPE_OTHER_CONNECTTIMEOUT", "  TLVTYPE_OTHER_WPS_STATUS 257",
-                      "  TLV=0x42", "  TLV=0x96 too short", "  TLVTYPE_OTHER_CONNECTTIMEOUT",
-                      "  TLVTYPE_OTHER_WPS_STATUS 38"}));
+    EXPECT_EQ(trace,
+              (Trace {Read(0x95, 0), Read(0x96, 257), Unknown(0x42), Short(0x96), Read(0x95, 0),
+                      Read(0x96, 38)}));
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(ReadEvent(p.data(), p.size()).size(), items.size());
 
     const Bytes overrun = Hex("96 04 00 00");
-    EXPECT_TRUE(ReadEvent(overrun.data(), overrun.size()).empty());
+    trace.clear();
+    EXPECT_TRUE(ReadEvent(overrun.data(), overrun.size(), &trace).empty());
+    EXPECT_EQ(trace, Trace {Out(0x96)});
     EXPECT_TRUE(ReadEvent(nullptr, 0).empty());
 }
 
-// Garbage of every length through the checks and every reader: nothing may read or write
-// out of bounds (run under the sanitizer build), and text fields stay terminated.
+// Garbage of every length through the checks and every reader, with and without a trace:
+// nothing may read or write out of bounds (run under the sanitizer build), text fields stay
+// terminated, a trace changes nothing that is read, and the codec writes no log line.
 TEST(CodecReceive, GarbageDoesNotCrash)
 {
-    size_t logLines = 0; // counted, not kept: garbage makes many lines
+    size_t logLines = 0;
     SetDebugObserver([&logLines](const QByteArray &) { ++logLines; });
+    size_t traced = 0;
     std::mt19937 rng(20240502);
     const std::vector<MacAddr> sockets {{0x02, 0, 0, 0, 0, 1}};
     int accepted = 0;
@@ -620,20 +689,34 @@ TEST(CodecReceive, GarbageDoesNotCrash)
         CipherPayload(data.data(), data.size(), QByteArray("pw"));
         // The payload in a block of its own exact size, so an overrun is caught.
         const Bytes payload(data.begin() + 18, data.end());
-        char name[34];
-        ReadDiscoverReply(payload.data(), payload.size(), name);
+        const uint8_t *bytes = payload.data();
+        const size_t length = payload.size();
+        Trace trace;
+        char name[34], tracedName[34];
+        ASSERT_EQ(ReadDiscoverReply(bytes, length, name),
+                  ReadDiscoverReply(bytes, length, tracedName, &trace));
         ASSERT_LT(strnlen(name, sizeof name), sizeof name);
-        ReadLoginReply(payload.data(), payload.size());
-        ReadResultReply(payload.data(), payload.size());
-        DeviceConfig config;
-        ReadConfigReply(payload.data(), payload.size(), config);
+        ASSERT_STREQ(name, tracedName);
+        const LoginReply login = ReadLoginReply(bytes, length);
+        const LoginReply tracedLogin = ReadLoginReply(bytes, length, &trace);
+        ASSERT_EQ(login.result, tracedLogin.result);
+        ASSERT_EQ(login.port, tracedLogin.port);
+        ASSERT_EQ(ReadResultReply(bytes, length), ReadResultReply(bytes, length, &trace));
+        DeviceConfig config, tracedConfig;
+        ReadConfigReply(bytes, length, config);
+        ReadConfigReply(bytes, length, tracedConfig, &trace);
+        ASSERT_TRUE(config == tracedConfig);
         ASSERT_LT(strnlen(config.wl.ssid, sizeof config.wl.ssid), sizeof config.wl.ssid);
         ASSERT_EQ(config.wl.channelList[255], 0);
         ASSERT_TRUE(config.lan.ipMode == 0 || config.lan.ipMode == 1);
-        for (const EventItem &item : ReadEvent(payload.data(), payload.size()))
+        const std::vector<EventItem> items = ReadEvent(bytes, length);
+        ASSERT_EQ(ReadEvent(bytes, length, &trace).size(), items.size());
+        for (const EventItem &item : items)
             ASSERT_TRUE(item.type == 0x95 || item.type == 0x96);
+        traced += trace.size();
     }
     SetDebugObserver({});
     EXPECT_GT(accepted, 1000);
-    EXPECT_GT(logLines, 0u);
+    EXPECT_GT(traced, 0u);
+    EXPECT_EQ(logLines, 0u);
 }

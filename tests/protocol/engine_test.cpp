@@ -7,6 +7,7 @@
 #include "app/Messages.h"
 #include "app/Platform.h"
 #include "protocol/CIPHelp.h"
+#include "protocol/UFormUDPProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ protected:
         socket->maskText = QString::fromLatin1(mask);
         socket->port = 5433;
         CUDPSocket *raw = socket.get();
-        engine->AddSocket(std::move(socket));
+        TFormUDPProbe::AddSocket(*engine, std::move(socket));
         return raw;
     }
     CUDPSocket *Socket(size_t i) const { return engine->Sockets().at(i).get(); }
@@ -107,8 +108,8 @@ protected:
     // One datagram arrives on socket i from address:5432.
     void Feed(Bytes datagram, size_t socket = 0, const char *from = "192.0.2.20")
     {
-        engine->ProcRecvData(datagram.data(), static_cast<int>(datagram.size()), Socket(socket),
-                             5432, QString::fromLatin1(from));
+        TFormUDPProbe::ProcRecvData(*engine, datagram.data(), static_cast<int>(datagram.size()),
+                                    Socket(socket), 5432, QString::fromLatin1(from));
     }
     Bytes Reply(const Mac &mac, uint8_t opcode, const Bytes &payload)
     {
@@ -166,12 +167,13 @@ TEST_F(Engine, WithoutAdaptersTheClientMacIsRandomAndOwnSocketsStillReject)
     auto socket = std::make_unique<CUDPSocket>();
     socket->mac = SecondMac;
     CUDPSocket *raw = socket.get();
-    lonely.AddSocket(std::move(socket));
+    TFormUDPProbe::AddSocket(lonely, std::move(socket));
     lonely.SendDiscover(4000, false);
     for (const Mac &mac : {SecondMac, Mac(lonely.ClientMac())}) {
         log.clear();
         Bytes heardBack = Datagram(mac, 0, {}, "", true);
-        lonely.ProcRecvData(heardBack.data(), int(heardBack.size()), raw, 5433, "192.0.2.10");
+        TFormUDPProbe::ProcRecvData(lonely, heardBack.data(), int(heardBack.size()), raw, 5433,
+                                    "192.0.2.10");
         EXPECT_EQ(log,
                   std::vector<std::string> {"TFormUDP::ProcRecvData() FAIL received a request"});
     }
@@ -457,6 +459,150 @@ TEST_F(Engine, GetConfigFillsTheCurrentConfiguration)
         EXPECT_TRUE(Logged(line)) << line;
 }
 
+// The lines the engine writes for what the readers met, in the payload's order: each reply
+// is fed to the engine waiting for it, and the whole log of its arrival is compared, from the
+// Rx dump of the deciphered datagram to the last value line.
+TEST_F(Engine, ReplyLinesInThePayloadsOrder)
+{
+    using Pending = void (*)(TFormUDP &); // the request the reply answers, or none
+    const Pending None = [](TFormUDP &) {};
+    const Pending Discover = [](TFormUDP &e) { e.SendDiscover(4000, false); };
+    const Pending Login = [](TFormUDP &e) { e.SendLogin(2000); };
+    const Pending Logout = [](TFormUDP &e) { e.SendLogout(2000); };
+    const Pending GetConfig = [](TFormUDP &e) { e.SendGetConfig(2000); };
+    const Pending IPSetting = [](TFormUDP &e) { e.SendIPSetting(2000); };
+    struct Case {
+        const char *what;
+        Pending pending;
+        Mac device;
+        uint8_t opcode;
+        Bytes payload;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"discover reply with a name; its MAC TLV is passed over in silence",
+         Discover,
+         DeviceA,
+         0,
+         Hex("02 06 00 AA BB CC DD 01  01 06") + Text("AP-502"),
+         {"TFormUDP::RecvDiscover()", "  DevName=AP-502"}},
+        {"discover reply cut off inside its name",
+         Discover,
+         DeviceB,
+         0,
+         Hex("01 05 41"),
+         {"TFormUDP::RecvDiscover()", "  not enough bytes in buffer"}},
+        {"login reply with a port; another TLV is passed over in silence",
+         Login,
+         DeviceA,
+         1,
+         Hex("91 01 01  92 02 15 39  44 01 00"),
+         {"TFormUDP::RecvLogin()", "  Result=1", "  Port=5433"}},
+        {"login reply: the last result wins, a one-byte port is too short",
+         Login,
+         DeviceA,
+         1,
+         Hex("91 01 05  91 01 00  92 01 15"),
+         {"TFormUDP::RecvLogin()", "  Result=5", "  Result=0", "  TLV=0x92 too short"}},
+        {"configuration reply, every field",
+         GetConfig,
+         DeviceA,
+         3,
+         Hex("30 01 05"
+             "31 04 C0 A8 00 02  32 04 FF FF 00 00  33 04 C0 A8 00 01"
+             "50 05 47 75 65 73 74" // Guest
+             "51 03 01 06 0B  52 01 02  53 01 06"
+             "60 01 02  61 01 01  62 01 01  67 01 03  68 01 01  69 01 00"
+             "6C 04 01 23 45 67"
+             "63 03 61 62 63  77 00"),
+         {"TFormUDP::RecvGetConfig()", "  IP_MODE=1", "  LAN_IP=C0A80002", "  LAN_NETMASK=FFFF0000",
+          "  LAN_GATEWAY=C0A80001", "  WL_SSID=Guest", "  WL_CH_LIST=(3)  1 6 11", "  WL_EXT_CH=2",
+          "  WL_STD_CH=6", "  WL_SECURITY_MODE=2", "  WL_AUTH_MODE=1", "  WL_WEPKEY_LEN=1",
+          "  WL_WEPKEY_INDEX=3", "  WL_WPA_MODE=1", "  WL_WPA_CIPHER=0", "  WL_WPS_PIN=0x01234567",
+          "  TLV=0x63", "  TLV=0x77"}},
+        {"configuration reply: an empty name, an empty channel list, an unknown TLV",
+         GetConfig,
+         DeviceA,
+         3,
+         Hex("50 00  51 00  7E 01 00"),
+         {"TFormUDP::RecvGetConfig()", "  WL_SSID=", "  WL_CH_LIST=(0) ", "  TLV=0x7E"}},
+        {"configuration reply: numbers too short for their width",
+         GetConfig,
+         DeviceA,
+         3,
+         Hex("31 02 C0 A8  30 00  6C 03 01 02 03  53 00  62 00"),
+         {"TFormUDP::RecvGetConfig()", "  TLV=0x31 too short", "  TLV=0x30 too short",
+          "  TLV=0x6C too short", "  TLV=0x53 too short", "  TLV=0x62 too short"}},
+        {"configuration reply cut off inside its second TLV",
+         GetConfig,
+         DeviceA,
+         3,
+         Hex("31 04 0A 00 00 01  32 09 FF FF"),
+         {"TFormUDP::RecvGetConfig()", "  LAN_IP=A000001", "  not enough bytes in buffer"}},
+        {"logout reply: an empty result TLV, then a result",
+         Logout,
+         DeviceA,
+         2,
+         Hex("91 00  91 01 01"),
+         {"TFormUDP::RecvLogout()", "  TLV=0x91 too short", "  Result=1"}},
+        {"set reply after another TLV",
+         IPSetting,
+         DeviceA,
+         4,
+         Hex("44 00  91 01 01"),
+         {"TFormUDP::RecvSetConfig()", "  Result=1"}},
+        {"event with WPS states, a connect time-out, an unknown and a short TLV",
+         None,
+         DeviceA,
+         6,
+         Hex("95 00  96 04 00 00 01 01  42 01 00  96 02 00 01  95 03 01 02 03"
+             "96 05 00 00 00 26 FF"),
+         {"TFormUDP::RecvEvent()", "  TLVTYPE_OTHER_CONNECTTIMEOUT",
+          "  TLVTYPE_OTHER_WPS_STATUS 257", "  TLV=0x42", "  TLV=0x96 too short",
+          "  TLVTYPE_OTHER_CONNECTTIMEOUT", "  TLVTYPE_OTHER_WPS_STATUS 38"}},
+    };
+    for (const Case &c : cases) {
+        c.pending(*engine);
+        log.clear();
+        // A discover reply travels plain; the others are enciphered under the password.
+        const bool plain = c.opcode == 0;
+        Feed(Datagram(c.device, c.opcode, c.payload, "secret", plain));
+        // The engine dumps the datagram as it is after deciphering.
+        const Bytes shown = Datagram(c.device, c.opcode, c.payload, "", true);
+        std::vector<std::string> expected {"[Rx] 192.0.2.20:5432 size="
+                                           + std::to_string(shown.size())};
+        for (const std::string &line : DumpLines(shown))
+            expected.push_back(line);
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        EXPECT_EQ(log, expected) << c.what;
+    }
+}
+
+// With nobody watching the log, the readers are asked for no trace and the replies still do
+// all they did.
+TEST_F(Engine, RepliesWithoutTheLog)
+{
+    SetDebugObserver({});
+    ASSERT_FALSE(DebugWanted());
+    engine->SendDiscover(4000, false);
+    Feed(Datagram(DeviceA, 0, Tlv(0x01, Text("quiet")), "", true));
+    ASSERT_EQ(Devices().size(), 1u);
+    EXPECT_STREQ(Devices()[0].name, "quiet");
+    engine->SendLogin(2000);
+    Feed(Reply(DeviceA, 1, Tlv(0x91, {1}) + Tlv(0x92, {0x15, 0x3A})));
+    EXPECT_TRUE(engine->IsLoggedIn());
+    EXPECT_EQ(engine->DevicePort(), 0x153A);
+    engine->SendGetConfig(2000);
+    Feed(Reply(DeviceA, 3, Tlv(0x50, Text("still")) + Tlv(0x51, {1, 6})));
+    EXPECT_STREQ(GlobalVar.currentConfig.wl.ssid, "still");
+    EXPECT_EQ(GlobalVar.currentConfig.wl.channelList[1], 6);
+    Feed(Reply(DeviceA, 6, Tlv(0x96, Hex("00 00 00 22"))));
+    EXPECT_EQ(recorder.Take(),
+              (std::vector<Message> {
+                  {UM_UDP_REPLY, 2, 1}, {UM_UDP_REPLY, 6, 1}, {UM_UDP_EVENT, 150, 34}}));
+    EXPECT_TRUE(log.empty());
+}
+
 // An engine given a settings object of its own keys with its password, logs in to its
 // selected device and fills its configuration; the program's settings stay untouched.
 TEST_F(Engine, ASettingsObjectOfItsOwn)
@@ -469,10 +615,10 @@ TEST_F(Engine, ASettingsObjectOfItsOwn)
     auto socket = std::make_unique<CUDPSocket>();
     socket->mac = OwnMac;
     CUDPSocket *heard = socket.get();
-    separate.AddSocket(std::move(socket));
+    TFormUDPProbe::AddSocket(separate, std::move(socket));
     auto feed = [&](Bytes d) {
-        separate.ProcRecvData(d.data(), static_cast<int>(d.size()), heard, 5432,
-                              QStringLiteral("192.0.2.21"));
+        TFormUDPProbe::ProcRecvData(separate, d.data(), static_cast<int>(d.size()), heard, 5432,
+                                    QStringLiteral("192.0.2.21"));
     };
     separate.SendLogin(2000);
     feed(Datagram(DeviceB, 1, Tlv(0x91, {1}), "other"));
@@ -659,7 +805,7 @@ TEST_F(Sockets, OneSocketPerAdapterFirstAddressThatBinds)
             "", SecondMac,
             {{"127.0.0.3", "255.0.0.0"}, {"127.0.0.4", "255.0.0.0"}, {"127.0.0.5", "255.0.0.0"}}),
         Adapter("", DeviceB, {{"127.0.0.3", "255.0.0.0"}})};
-    ASSERT_TRUE(engine->OpenAdapters());
+    ASSERT_TRUE(TFormUDPProbe::OpenAdapters(*engine));
     std::vector<std::string> addrLines;
     std::copy_if(log.begin(), log.end(), std::back_inserter(addrLines),
                  [](const std::string &l) { return l.rfind("Addr=", 0) == 0; });
@@ -746,7 +892,7 @@ TEST_F(Sockets, TakenOnTheFirstAddressTheNextAddressGetsTheSocket)
     QUdpSocket foreign;
     ASSERT_TRUE(foreign.bind(QHostAddress("127.0.0.1"), 5433));
     adapters = {Adapter("lo", OwnMac, {{"127.0.0.1", "255.0.0.0"}, {"127.0.0.2", "255.0.0.0"}})};
-    ASSERT_TRUE(engine->OpenAdapters());
+    ASSERT_TRUE(TFormUDPProbe::OpenAdapters(*engine));
     ASSERT_EQ(engine->Sockets().size(), 3u); // the fixture's two, then the one that opened
     EXPECT_EQ(Socket(2)->ipText, "127.0.0.2");
     EXPECT_EQ(Socket(2)->ifaceName, "lo");

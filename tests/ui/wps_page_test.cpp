@@ -14,6 +14,7 @@
 #include "controls/UTrifaceBtn.h"
 #include "protocol/CIPHelp.h"
 #include "protocol/UFormUDP.h"
+#include "protocol/UFormUDPProbe.h"
 #include "tests/protocol/HandWire.h"
 #include "wizard/UFormAutorun.h"
 #include "wizard/UFormMain.h"
@@ -132,8 +133,8 @@ private:
     void Feed(uint8_t opcode, const Bytes &payload)
     {
         Bytes datagram = Datagram(DeviceMac, opcode, payload, Password);
-        engine->ProcRecvData(datagram.data(), int(datagram.size()), nullptr, 5432,
-                             QStringLiteral("127.0.0.2"));
+        TFormUDPProbe::ProcRecvData(*engine, datagram.data(), int(datagram.size()), nullptr, 5432,
+                                    QStringLiteral("127.0.0.2"));
     }
     void Answer(const QString &r)
     {
