@@ -4,7 +4,7 @@
 
 // The published RC4 (ARC4) stream cipher. Every datagram payload is enciphered with a fresh
 // state keyed with the device password; enciphering and deciphering are one operation.
-struct Rc4State {
+struct alignas(64) Rc4State {
     uint32_t S[256]; // the permutation of 0..255, one word per entry
     uint8_t x;
     uint8_t y;

@@ -97,8 +97,7 @@ void BM_Rc4Datagram(benchmark::State &state)
 }
 BENCHMARK(BM_Rc4Datagram)->Arg(5)->Arg(16);
 
-// The same datagram as the engine enciphers it: Rc4Apply with the session's password, whose
-// keyed state is set up once and copied for each datagram.
+// The same datagram as the engine enciphers it: Rc4Apply with the session's password.
 void BM_Rc4DatagramApply(benchmark::State &state)
 {
     uint8_t buffer[128] = {};

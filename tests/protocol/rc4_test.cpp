@@ -71,9 +71,8 @@ TEST(Rc4, OneByteKeyEqualsRepeatedKey)
     EXPECT_EQ(keystream("q", 1, 300), keystream(repeated.data(), 256, 300));
 }
 
-// The keyed state kept between datagrams belongs to one key: another key of the same length,
-// a key changed in place in the same buffer, and the first key again each give their own
-// keystream, as a fresh set-up gives it.
+// Every call keys afresh: another key of the same length, a key changed in place in the same
+// buffer, and the first key again each give their own keystream, as a fresh set-up gives it.
 TEST(Rc4, KeptStateFollowsTheKey)
 {
     auto fresh = [](const char *key, size_t n) {
@@ -92,4 +91,45 @@ TEST(Rc4, KeptStateFollowsTheKey)
     EXPECT_NE(keystream(key, 3, 32), first);
     EXPECT_EQ(keystream(key, 2, 32), fresh("Ke", 32));
     EXPECT_EQ(keystream("Key", 3, 32), first);
+}
+
+// The cipher reads the next entry before a swap has written; the swap may have moved that very
+// entry (key set-up: j is the next i; keystream: y is the next x). Compared with the cipher as
+// the textbook writes it, over keys and lengths where both cases happen many times.
+TEST(Rc4, MatchesTheTextbookCipherWhereTheSwapMovesTheNextEntry)
+{
+    int setupMoves = 0, streamMoves = 0;
+    auto textbook = [&](const std::vector<uint8_t> &key, size_t n) {
+        uint8_t S[256];
+        for (int i = 0; i < 256; ++i)
+            S[i] = static_cast<uint8_t>(i);
+        for (int i = 0, j = 0; i < 256; ++i) {
+            j = (j + S[i] + key[i % key.size()]) & 0xFF;
+            setupMoves += j == i + 1;
+            std::swap(S[i], S[j]);
+        }
+        std::vector<uint8_t> out(n);
+        for (size_t k = 0, x = 0, y = 0; k < n; ++k) {
+            x = (x + 1) & 0xFF;
+            y = (y + S[x]) & 0xFF;
+            streamMoves += y == ((x + 1) & 0xFF);
+            std::swap(S[x], S[y]);
+            out[k] = S[(S[x] + S[y]) & 0xFF];
+        }
+        return out;
+    };
+    uint32_t seed = 12345;
+    for (int round = 0; round < 64; ++round) {
+        std::vector<uint8_t> key(1 + round % 32);
+        for (uint8_t &byte : key) {
+            seed = seed * 1103515245u + 12345u;
+            byte = static_cast<uint8_t>(seed >> 16);
+        }
+        const size_t n = 1000 + round;
+        std::vector<uint8_t> out(n, 0);
+        Rc4Apply(key.data(), static_cast<int32_t>(key.size()), out.data(), static_cast<int64_t>(n));
+        ASSERT_EQ(out, textbook(key, n)) << "key " << round;
+    }
+    EXPECT_GT(setupMoves, 10);
+    EXPECT_GT(streamMoves, 10);
 }
