@@ -5,6 +5,7 @@
 #include "wizard/Fonts_ui.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -309,7 +310,7 @@ public:
         if (IsProgramFile(info)) {
             return QProcess::startDetached(path, {}, info.absolutePath()) ? SE_OK : SE_ERR_FNF;
         }
-        return OpenLocal(path, FileType(path));
+        return OpenLocal(path, {});
     }
 
     int FindExecutable(const QString &document) override
@@ -317,16 +318,45 @@ public:
         const QFileInfo info(document);
         if (!info.isFile())
             return SE_ERR_FNF;
-        const QString type = FileType(info.absoluteFilePath());
-        if (!type.isEmpty() && !DefaultApplication(type).isEmpty())
-            return SE_OK;
+        last = {}; // a lookup always asks afresh; the opening that follows takes its answer
+        const Resolution &found = Resolve(info.absoluteFilePath(), {});
         // A web browser shows what the desktop has no program for (PDF documents, folders).
-        return WebBrowser().IsValid() ? SE_OK : SE_ERR_NOASSOC;
+        return found.hasProgram || found.browser.IsValid() ? SE_OK : SE_ERR_NOASSOC;
     }
 
     bool FindWindowByTitle(const QString &title) override;
 
 private:
+    // What the desktop's tools said of a local document or folder: its type, whether the
+    // desktop has a program for it, and else the web browser. A document looked up and then
+    // opened by one click is asked about once: the lookup's answer serves an opening of the
+    // same document within the next second, once.
+    struct Resolution {
+        QString path;
+        QString type;
+        bool hasProgram = false;
+        Launcher browser;
+        QElapsedTimer age;
+    };
+    static constexpr qint64 ResolutionLifeMs = 1000;
+    Resolution last;
+
+    // The resolution of path (with its type when the caller knows it, as for folders).
+    const Resolution &Resolve(const QString &path, const QString &knownType)
+    {
+        if (last.path == path && last.age.isValid() && last.age.elapsed() < ResolutionLifeMs
+            && (knownType.isEmpty() || knownType == last.type))
+            return last;
+        last = {};
+        last.path = path;
+        last.type = knownType.isEmpty() ? FileType(path) : knownType;
+        last.hasProgram = !last.type.isEmpty() && !DefaultApplication(last.type).isEmpty();
+        if (!last.hasProgram)
+            last.browser = WebBrowser();
+        last.age.start();
+        return last;
+    }
+
     static QString FileType(const QString &path)
     {
         QString type;
@@ -339,13 +369,13 @@ private:
 
     // A local document or folder: the desktop's program for its type, else the web browser,
     // else whatever the desktop's opener makes of it.
-    static int OpenLocal(const QString &path, const QString &type)
+    int OpenLocal(const QString &path, const QString &knownType)
     {
-        if (type.isEmpty() || DefaultApplication(type).isEmpty()) {
-            const Launcher browser = WebBrowser();
-            if (browser.IsValid())
-                return Launch(browser, QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()));
-        }
+        const Resolution found = Resolve(path, knownType);
+        last = {}; // opened: the next click asks again
+        if (!found.hasProgram && found.browser.IsValid())
+            return Launch(found.browser,
+                          QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()));
         return Open(path);
     }
 

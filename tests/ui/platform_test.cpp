@@ -63,6 +63,7 @@ private Q_SLOTS:
     void findExecutable_data();
     void findExecutable();
     void openPassesTheTargetAsOneArgument();
+    void lookupThenOpenAsksTheDesktopOnce();
     void exploreNeedsAFolder();
     void programFilesRunThemselves();
     void webBrowserStandsIn();
@@ -82,6 +83,7 @@ void PlatformTest::initTestCase()
     savedPath = qgetenv("PATH");
     qputenv("PATH", tools.path().toLocal8Bit() + ':' + savedPath);
     WriteScript(tools.filePath(QStringLiteral("xdg-mime")),
+                "[ -n \"$QRX_MIME_CALLS\" ] && echo \"$2\" >> \"$QRX_MIME_CALLS\"\n"
                 "if [ \"$2\" = filetype ]; then echo 'application/x-qrx-test; charset=binary';\n"
                 "elif [ \"$3\" = application/x-qrx-test ]; then cat \"$QRX_DEFAULT_APP\"; fi\n");
     WriteScript(tools.filePath(QStringLiteral("xdg-open")),
@@ -180,6 +182,39 @@ void PlatformTest::openPassesTheTargetAsOneArgument()
     QCOMPARE(Shell().Execute(QStringLiteral("open"), dir.filePath(QStringLiteral("absent.pdf"))),
              int(SE_ERR_FNF));
     QCOMPARE(ReadAll(log), document.toLocal8Bit() + "\nhttps://example.invalid/reg\n");
+}
+
+void PlatformTest::lookupThenOpenAsksTheDesktopOnce()
+{
+    QTemporaryDir dir;
+    const QString answer = dir.filePath(QStringLiteral("default"));
+    const QString calls = dir.filePath(QStringLiteral("calls"));
+    const QString opened = dir.filePath(QStringLiteral("opened"));
+    {
+        QFile file(answer);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("reader.desktop\n");
+    }
+    qputenv("QRX_DEFAULT_APP", answer.toLocal8Bit());
+    qputenv("QRX_MIME_CALLS", calls.toLocal8Bit());
+    qputenv("QRX_OPENED", opened.toLocal8Bit());
+    const QString guide = dir.filePath(QStringLiteral("guide.qrx"));
+    const QString other = dir.filePath(QStringLiteral("other.qrx"));
+    for (const QString &path : {guide, other}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    // The guide button: a lookup, then the opening of the same document.
+    QCOMPARE(Shell().FindExecutable(guide), int(SE_OK));
+    QCOMPARE(Shell().Execute(QStringLiteral("open"), guide), int(SE_OK));
+    QCOMPARE(ReadAll(calls), QByteArray("filetype\ndefault\n"));
+    // The next click asks again, and so does the opening of another document.
+    QCOMPARE(Shell().Execute(QStringLiteral("open"), guide), int(SE_OK));
+    QCOMPARE(Shell().FindExecutable(guide), int(SE_OK));
+    QCOMPARE(Shell().Execute(QStringLiteral("open"), other), int(SE_OK));
+    QCOMPARE(ReadAll(calls), QByteArray("filetype\ndefault\n").repeated(4));
+    QCOMPARE(ReadAll(opened), (guide + '\n' + guide + '\n' + other + '\n').toLocal8Bit());
+    qunsetenv("QRX_MIME_CALLS");
 }
 
 void PlatformTest::exploreNeedsAFolder()
