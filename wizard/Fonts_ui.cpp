@@ -1,5 +1,6 @@
 #include "wizard/Fonts_ui.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QStringList>
@@ -46,6 +47,15 @@ QString RegisterProductFonts()
     if (family.isEmpty())
         family = Register();
     return family;
+}
+
+void UseProductFont()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QApplication::setFont(ProductFont(8));
 }
 
 QString ProductFontFamily()

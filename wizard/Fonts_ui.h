@@ -10,6 +10,9 @@ QString RegisterProductFonts();
 // Reads the system's font configuration and font caches (the slow part of the toolkit's first
 // font use). Any thread may call it, before or while the application starts.
 void PrepareFontConfiguration();
+// Registers the product font and makes it the application's font (8 pt), once; every window
+// and message box made after it writes with it.
+void UseProductFont();
 // The product font in points (Tahoma 8 pt for windows and pages).
 QFont ProductFont(int pointSize = 8);
 // The same family at a pixel size (captions of the success page: 24 and 20 pixels).

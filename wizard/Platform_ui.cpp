@@ -41,6 +41,7 @@ class DesktopDialogs : public IDialogs {
 public:
     int MessageBox(const QString &text, const QString &caption, MsgKind kind) override
     {
+        UseProductFont(); // a box before the first window that writes words
         QMessageBox box(DialogParent());
         box.setWindowTitle(caption);
         box.setText(text);

@@ -2,6 +2,9 @@
 
 #include "wizard/JpegReader.h"
 
+#include <QImageReader>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -21,20 +24,36 @@ uint16_t U16(const uchar *p)
 
 bool BitmapCutShort(const QByteArray &data)
 {
-    if (data.size() < 14 + 40 || !data.startsWith("BM"))
-        return data.startsWith("BM");
+    if (!data.startsWith("BM"))
+        return false;
+    if (data.size() < 14 + 4)
+        return true;
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
     const uchar *info = bytes + 14;
+    const uint32_t infoSize = U32(info);
+    // The small headers of the oldest bitmaps are the toolkit's to judge.
+    if (infoSize < 40)
+        return false;
+    if (data.size() < 14 + 40)
+        return true;
     const uint32_t compression = U32(info + 16);
     const uint16_t bits = U16(info + 14);
     const int64_t width = int32_t(U32(info + 4));
     const int64_t height = std::abs(int64_t(int32_t(U32(info + 8))));
     // Only uncompressed pixels have a size known from the headers; the rest is the toolkit's.
-    if (U32(info) < 40 || (compression != 0 && compression != 3) || width <= 0
+    if ((compression != 0 && compression != 3) || width <= 0 || height == 0
         || (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
         return false;
+    // The pixels follow the headers, the colour masks and the palette, and start no earlier
+    // than where the file header says.
+    const uint32_t colours = U32(info + 32);
+    const int64_t palette = bits <= 8 ? (colours ? int64_t(colours) : int64_t(1) << bits) * 4 : 0;
+    const int64_t masks = compression == 3 && infoSize == 40 ? 12 : 0;
+    const int64_t start
+        = std::max<int64_t>(U32(bytes + 10), 14 + int64_t(infoSize) + masks + palette);
     const int64_t rowBytes = (width * bits + 31) / 32 * 4;
-    return int64_t(U32(bytes + 10)) + rowBytes * height > data.size();
+    const int64_t available = data.size() - start;
+    return available < 0 || height > available / rowBytes;
 }
 
 bool DecodePlainBitmap(const QByteArray &data, QImage *picture)
@@ -59,6 +78,10 @@ bool DecodePlainBitmap(const QByteArray &data, QImage *picture)
     const qsizetype rowBytes = (qsizetype(width) * 3 + 3) / 4 * 4;
     if (offset < HeadersSize || qsizetype(offset) > data.size()
         || (data.size() - offset) / rowBytes < height)
+        return false;
+    // As large as the toolkit's readers would allocate, no larger.
+    const int limitMiB = QImageReader::allocationLimit();
+    if (limitMiB > 0 && int64_t(width) * height * 4 > int64_t(limitMiB) * 1024 * 1024)
         return false;
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull())

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QResource>
 
 TFormRes *FormRes = nullptr;
 
@@ -131,8 +132,9 @@ QImage DecodeBuiltIn(const ImageEntry &entry)
 {
     InitSkinResources();
     QImage picture;
-    QFile file(ResourcePath(entry));
-    const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    // Read as a resource, not as a file: a file object would be a toolkit object made on
+    // whichever thread asks, possibly before the application exists.
+    const QByteArray data = QResource(ResourcePath(entry)).uncompressedData();
     QString error;
     if (entry.kind == TImageHolder::Jpeg) {
         if (!DecodeJpeg(data, &picture, &error))

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -23,7 +24,6 @@
 #include <future>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -121,7 +121,7 @@ public:
                     // Left to be done on first use.
                 }
             });
-        } catch (const std::system_error &) {
+        } catch (...) {
             // No thread: the work is done where it is first needed.
         }
     }
@@ -142,8 +142,10 @@ private:
     std::thread thread;
 };
 
-void ShowException(const QString &text)
+void ShowException(CEarlyWork &early, const QString &text)
 {
+    early.WaitForFonts();
+    UseProductFont();
     QMessageBox::critical(nullptr, GlobalVar.AppTitle, text);
 }
 
@@ -168,6 +170,9 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // The toolkit takes the first thread that asks for its thread data as the main one: this
+    // one, before the second thread below makes any toolkit object.
+    QThread::currentThread();
     CEarlyWork early;
 
     // 3. The toolkit and the application title.
@@ -206,8 +211,7 @@ int main(int argc, char *argv[])
             // The launcher draws no words: the product font is registered once it is painted,
             // before the first window that writes with it.
             early.WaitForFonts();
-            RegisterProductFonts();
-            QApplication::setFont(ProductFont(8));
+            UseProductFont();
             wizard = std::make_unique<TFormMain>();
             engine = std::make_unique<TFormUDP>();
             FormUDP = engine.get();
@@ -222,12 +226,14 @@ int main(int argc, char *argv[])
         loopEnded = true;
         autorun->SetWizardBuilder({});
         if (app.escaped)
-            ShowException(*app.escaped);
+            ShowException(early, *app.escaped);
     } catch (const std::exception &e) {
-        ShowException(QString::fromLocal8Bit(e.what()));
+        ShowException(early, QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        ShowException(QString());
+        ShowException(early, QString());
     }
+    // The second thread ends while the toolkit is still there.
+    early.WaitForFonts();
 
     // 8. The skin holder; 9. the mutex; then the windows go in reverse order of creation.
     FormRes = nullptr;

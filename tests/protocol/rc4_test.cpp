@@ -128,7 +128,19 @@ TEST(Rc4, MatchesTheTextbookCipherWhereTheSwapMovesTheNextEntry)
         const size_t n = 1000 + round;
         std::vector<uint8_t> out(n, 0);
         Rc4Apply(key.data(), static_cast<int32_t>(key.size()), out.data(), static_cast<int64_t>(n));
-        ASSERT_EQ(out, textbook(key, n)) << "key " << round;
+        const std::vector<uint8_t> expected = textbook(key, n);
+        ASSERT_EQ(out, expected) << "key " << round;
+        // The same keystream in pieces that end around x's wrap from 255 to 0.
+        Rc4State state;
+        Rc4Setup(key.data(), static_cast<int32_t>(key.size()), &state);
+        std::vector<uint8_t> pieces(n, 0);
+        size_t done = 0;
+        for (size_t piece : {size_t(254), size_t(1), size_t(1), size_t(300)}) {
+            Rc4Crypt(pieces.data() + done, static_cast<int64_t>(piece), &state);
+            done += piece;
+        }
+        Rc4Crypt(pieces.data() + done, static_cast<int64_t>(n - done), &state);
+        ASSERT_EQ(pieces, expected) << "key " << round << " in pieces";
     }
     EXPECT_GT(setupMoves, 10);
     EXPECT_GT(streamMoves, 10);

@@ -290,24 +290,6 @@ void SkinTest::jpegReaderRefusesDamagedData()
     }
 }
 
-void SkinTest::jpegDecodesStraightToTheDrawnFormat()
-{
-    // Grey-scale and colour files alike: one 32-bit word per pixel with an opaque top byte,
-    // the same colours the toolkit's own reader gives.
-    QImage grey(40, 30, QImage::Format_Grayscale8);
-    grey.fill(90);
-    for (const QImage &source : {Solid(40, 30, QColor(200, 40, 10)), grey}) {
-        const QByteArray jpeg = Encoded(source, "JPG");
-        QImage image;
-        QVERIFY(DecodeJpeg(jpeg, &image));
-        QCOMPARE(image.format(), QImage::Format_RGB32);
-        QImage toolkit;
-        QVERIFY(toolkit.loadFromData(jpeg, "JPG"));
-        QCOMPARE(image, toolkit.convertToFormat(QImage::Format_RGB32));
-        QCOMPARE(qAlpha(image.pixel(3, 3)), 255);
-    }
-}
-
 namespace {
 
 // A picture with a different colour in every pixel, so that a row or byte out of place shows.
@@ -319,6 +301,20 @@ QImage Pattern(int w, int h)
             image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x + y) * 29 % 256));
     }
     return image;
+}
+
+// Every pixel word of an RGB32 picture has its top byte set, as the format requires (the
+// toolkit's pixel() and comparisons would not show a decoder that leaves it 0).
+bool Opaque(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (row[x] >> 24 != 0xFF)
+                return false;
+        }
+    }
+    return true;
 }
 
 QImage ToolkitBitmap(const QByteArray &data)
@@ -347,6 +343,24 @@ QByteArray TopDown(const QByteArray &bottomUp, int w, int h)
 
 } // namespace
 
+void SkinTest::jpegDecodesStraightToTheDrawnFormat()
+{
+    // Grey-scale and colour files alike: one 32-bit word per pixel with an opaque top byte,
+    // the same colours the toolkit's own reader gives.
+    QImage grey(40, 30, QImage::Format_Grayscale8);
+    grey.fill(90);
+    for (const QImage &source : {Solid(40, 30, QColor(200, 40, 10)), grey}) {
+        const QByteArray jpeg = Encoded(source, "JPG");
+        QImage image;
+        QVERIFY(DecodeJpeg(jpeg, &image));
+        QCOMPARE(image.format(), QImage::Format_RGB32);
+        QImage toolkit;
+        QVERIFY(toolkit.loadFromData(jpeg, "JPG"));
+        QCOMPARE(image, toolkit.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(Opaque(image));
+    }
+}
+
 void SkinTest::plainBitmapsReadAsTheToolkitReadsThem()
 {
     // The built-in faces.
@@ -362,6 +376,7 @@ void SkinTest::plainBitmapsReadAsTheToolkitReadsThem()
         QCOMPARE(image.format(), toolkit.format());
         QCOMPARE(image, toolkit);
         QCOMPARE(image.dotsPerMeterX(), toolkit.dotsPerMeterX());
+        QVERIFY(Opaque(image));
         QCOMPARE(TFormRes::BuiltInPicture(name), toolkit);
     }
     // Every row padding (widths 1 to 5), one pixel, a tall picture, and top-down rows.
@@ -381,31 +396,47 @@ void SkinTest::plainBitmapsReadAsTheToolkitReadsThem()
 void SkinTest::otherBitmapsAreLeftToTheToolkit_data()
 {
     QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("toolkitReads");
     const QByteArray plain = Encoded(Pattern(6, 4), "BMP");
     QImage indexed = Pattern(6, 4).convertToFormat(QImage::Format_Indexed8);
-    QTest::newRow("8-bit palette") << Encoded(indexed, "BMP");
+    QTest::newRow("8-bit palette") << Encoded(indexed, "BMP") << true;
     QByteArray compressed = plain;
     PutU32(compressed, 14 + 16, 1);
-    QTest::newRow("compressed") << compressed;
+    QTest::newRow("compressed") << compressed << false;
     QByteArray zeroWidth = plain;
     PutU32(zeroWidth, 14 + 4, 0);
-    QTest::newRow("no width") << zeroWidth;
+    QTest::newRow("no width") << zeroWidth << false;
     QByteArray huge = plain;
     PutU32(huge, 14 + 4, 0x7FFFFFFF);
-    QTest::newRow("huge width") << huge;
+    QTest::newRow("huge width") << huge << false;
+    // The oldest header (12 bytes): a whole 2 x 2 picture in 42 bytes.
+    QByteArray core("BM", 2);
+    core += QByteArray(12, '\0');
+    core += QByteArray::fromHex("0c000000"
+                                "0200"
+                                "0200"
+                                "0100"
+                                "1800");
+    core += QByteArray::fromHex("0000ff00ff000000"
+                                "ff000000ffff0000");
+    PutU32(core, 2, quint32(core.size()));
+    PutU32(core, 10, 26);
+    QTest::newRow("oldest header") << core << true;
     QByteArray mostNegative = plain;
     PutU32(mostNegative, 14 + 8, 0x80000000u);
-    QTest::newRow("most negative height") << mostNegative;
+    QTest::newRow("most negative height") << mostNegative << false;
 }
 
 void SkinTest::otherBitmapsAreLeftToTheToolkit()
 {
     QFETCH(QByteArray, data);
+    QFETCH(bool, toolkitReads);
     QImage image;
     QVERIFY(!DecodePlainBitmap(data, &image));
     QVERIFY(image.isNull());
     // The skin reader still reads what the toolkit reads, and refuses what it refuses.
     const QImage toolkit = ToolkitBitmap(data);
+    QCOMPARE(!toolkit.isNull(), toolkitReads);
     SkinPictureKind kind = SkinPictureKind::NoPicture;
     QString error;
     QCOMPARE(DecodeSkinPicture(data, &image, &kind, &error), !toolkit.isNull());
@@ -423,6 +454,12 @@ void SkinTest::cutShortBitmapsAreRefused_data()
     QByteArray pixelsBeyond = plain;
     PutU32(pixelsBeyond, 10, quint32(plain.size() + 10));
     QTest::newRow("pixels beyond the end") << pixelsBeyond;
+    // Rows of 8 GiB, a billion of them: the sizes must not overflow on the way.
+    QByteArray huge = plain;
+    PutU32(huge, 14 + 4, 0x7FFFFFFF);
+    PutU32(huge, 14 + 8, 0x40000000);
+    huge[14 + 14] = 32;
+    QTest::newRow("huge rows") << huge;
     const QByteArray indexed
         = Encoded(Pattern(6, 4).convertToFormat(QImage::Format_Indexed8), "BMP");
     QTest::newRow("8-bit pixels cut") << indexed.left(indexed.size() - 1);
@@ -433,6 +470,7 @@ void SkinTest::cutShortBitmapsAreRefused()
     QFETCH(QByteArray, data);
     QVERIFY(BitmapCutShort(data));
     QImage image;
+    QVERIFY(!DecodePlainBitmap(data, &image));
     SkinPictureKind kind = SkinPictureKind::NoPicture;
     QString error;
     QVERIFY(!DecodeSkinPicture(data, &image, &kind, &error));
