@@ -7,27 +7,12 @@
 #   QRX_BUILD  the build folder     QRX_ROOT  the source tree
 set -euo pipefail
 : "${QRX_BUILD:?}" "${QRX_ROOT:?}"
-if [ "${QRX_NETNS:-}" != 1 ]; then
-  exec "$QRX_ROOT/scripts/netns" bash "$0" "$@"
-fi
-for tool in dpkg-deb lintian Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+# shellcheck source-path=SCRIPTDIR source=../e2e/wizard/lib.sh
+. "$QRX_ROOT/tests/e2e/wizard/lib.sh"
+enter_netns "$@"
+require_tools dpkg-deb lintian Xvfb xdotool
 
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+start_work
 
 # Built by the package target, as a user builds it.
 rm -f "$QRX_BUILD"/qrx-setup_*.deb
@@ -79,25 +64,8 @@ grep -q "usage: qrx-cli" "$work/help" || fail "qrx-cli --help printed: $(cat "$w
 
 # The wizard through its link: it must find its INI file, pictures and log beside the real file.
 : >"$root/usr/lib/qrx-setup/qrx-setup.Log"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime
-display=
-for n in $(seq 141 190); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-    display=:$n
-    break
-  fi
-done
-[ -n "$display" ] || fail "no free display number"
-Xvfb "$display" -screen 0 1024x768x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-unset XAUTHORITY
-deadline=$((SECONDS + 20))
-until xdotool getdisplaygeometry >/dev/null 2>&1; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "Xvfb did not start"
-  sleep 0.1
-done
+private_runtime
+start_display
 title=$(sed -n 's/^AppTitle=//p' "$root/usr/lib/qrx-setup/qrx-setup.ini" | tr -d '\r')
 (cd "$work" && QT_QPA_PLATFORM=xcb exec "$root/usr/bin/qrx-setup") &
 app_pid=$!
@@ -105,9 +73,6 @@ launcher=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | h
   fail "the launcher did not appear"
 eval "$(xdotool getwindowgeometry --shell "$launcher")"
 [ "$WIDTH" = 600 ] && [ "$HEIGHT" = 450 ] || fail "the launcher is ${WIDTH}x$HEIGHT"
-deadline=$((SECONDS + 20))
-until grep -qa "TFormMain::ShowPage() FrameLicense1" "$root/usr/lib/qrx-setup/qrx-setup.Log"; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "no log beside the real program file"
-  sleep 0.1
-done
+wait_for 20 grep -qa "TFormMain::ShowPage() FrameLicense1" "$root/usr/lib/qrx-setup/qrx-setup.Log" ||
+  fail "no log beside the real program file"
 echo "PASS ($(basename "$deb"))"

@@ -13,59 +13,29 @@ the keyboard focus, of any role, one line
 
 Exit code 1 when the accessibility bus cannot be reached.
 
-Uses only the D-Bus interfaces of AT-SPI (python3-dbus), like a11y_texts.py.
+Uses only the D-Bus interfaces of AT-SPI (python3-dbus), through a11y_walk.py beside this file,
+like a11y_texts.py.
 """
 
+import os
 import sys
 
-import dbus
-
-ACCESSIBLE = "org.a11y.atspi.Accessible"
-TEXT = "org.a11y.atspi.Text"
-PROPERTIES = "org.freedesktop.DBus.Properties"
-STATE_FOCUSED = 12  # bit numbers of the AT-SPI state set (two 32-bit words)
-STATE_SHOWING = 25
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import a11y_walk  # noqa: E402
+from a11y_walk import STATE_FOCUSED, TEXT, PROPERTIES  # noqa: E402
 
 
 def main():
-    try:
-        session = dbus.SessionBus()
-        address = session.get_object("org.a11y.Bus", "/org/a11y/bus").GetAddress(
-            dbus_interface="org.a11y.Bus")
-        bus = dbus.bus.BusConnection(address)
-        root = bus.get_object("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
-                              introspect=False)
-        applications = root.GetChildren(dbus_interface=ACCESSIBLE)
-    except dbus.DBusException as error:
-        print(f"a11y_fields: no accessibility bus: {error}", file=sys.stderr)
-        return 1
+    def visit(obj, states, role, _window_role):
+        if a11y_walk.has_state(states, STATE_FOCUSED):
+            print(f"*\t{role}\t{a11y_walk.name_of(obj)}")
+        if role == "text":
+            count = int(obj.Get(TEXT, "CharacterCount", dbus_interface=PROPERTIES))
+            content = str(obj.GetText(0, count, dbus_interface=TEXT))
+            print(f"{a11y_walk.name_of(obj)}\t{content}")
 
-    def walk(obj):
-        for child_name, child_path in obj.GetChildren(dbus_interface=ACCESSIBLE):
-            try:
-                child = bus.get_object(child_name, child_path, introspect=False)
-                states = child.GetState(dbus_interface=ACCESSIBLE)
-                if not states[STATE_SHOWING // 32] & (1 << (STATE_SHOWING % 32)):
-                    continue
-                role = str(child.GetRoleName(dbus_interface=ACCESSIBLE))
-                if states[STATE_FOCUSED // 32] & (1 << (STATE_FOCUSED % 32)):
-                    name = str(child.Get(ACCESSIBLE, "Name", dbus_interface=PROPERTIES))
-                    print(f"*\t{role}\t{' '.join(name.split())}")
-                if role == "text":
-                    name = str(child.Get(ACCESSIBLE, "Name", dbus_interface=PROPERTIES))
-                    count = int(child.Get(TEXT, "CharacterCount", dbus_interface=PROPERTIES))
-                    content = str(child.GetText(0, count, dbus_interface=TEXT))
-                    print(f"{' '.join(name.split())}\t{content}")
-                walk(child)
-            except dbus.DBusException:
-                continue  # gone while we looked
-
-    for app_name, app_path in applications:
-        try:
-            walk(bus.get_object(app_name, app_path, introspect=False))
-        except dbus.DBusException:
-            continue  # an application that ended meanwhile
-    return 0
+    return a11y_walk.walk_screen("a11y_fields", visit)
 
 
 if __name__ == "__main__":

@@ -25,133 +25,30 @@
 #   QRX_APSIM qrx-apsim                      QRX_CLI   qrx-cli
 #   QRX_E2E_SSID  the network name typed on the manual path (default "Büro-Netz")
 set -euo pipefail
-: "${QRX_DISC:?}" "${QRX_ROOT:?}" "${QRX_APSIM:?}" "${QRX_CLI:?}"
-path=${1:-}
-case "$path" in
-manual | wps) ;;
-*)
-  echo "usage: wireless_path.sh manual|wps" >&2
-  exit 2
-  ;;
-esac
-for tool in Xvfb xdotool dbus-run-session; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-a11y_bus=/usr/libexec/at-spi-bus-launcher
-[ -x "$a11y_bus" ] || { echo "SKIP: at-spi2-core is not installed"; exit 77; }
-/usr/bin/python3 -c 'import dbus' 2>/dev/null || { echo "SKIP: python3-dbus is not installed"; exit 77; }
-here=$(cd "$(dirname "$0")" && pwd)
-# Every socket of the wizard, the simulators and the tool lives on a private virtual LAN.
-if [ -z "${QRX_LAN1_PID:-}" ]; then
-  exec "$QRX_ROOT/scripts/vlan" --lans 2 -- bash "$here/${0##*/}" "$@"
-fi
-# A D-Bus session of our own, whose accessibility bus keeps its socket in our own runtime
-# folder (the wizard's single-instance lock lives there too).
-if [ -z "${QRX_E2E_SESSION:-}" ]; then
-  runtime=$(mktemp -d)
-  chmod 700 "$runtime"
-  rc=0
-  XDG_RUNTIME_DIR=$runtime QRX_E2E_SESSION=1 dbus-run-session -- bash "$here/${0##*/}" "$@" || rc=$?
-  rm -rf "$runtime"
-  exit "$rc"
-fi
-others=$(ip -o link show | awk -F': ' '{print $2}' | grep -Ev '^(lo|qrx[0-9]+(@.*)?)$' || true)
-if [ -n "$others" ]; then
-  echo "FAIL: unexpected interfaces on the wizard's side: $others" >&2
-  exit 1
-fi
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+. "$(dirname "$0")/lib.sh"
+path=$(one_of "${1:-}" manual wps) || usage "wireless_path.sh manual|wps"
+enter_wizard_lan "$@"
 # Typed text must reach the program as UTF-8, whatever locale ctest was started in.
 export LC_ALL=C.UTF-8
+fail_context=$path
+fail_log_title="wizard log (last lines)"
+fail_log_lines=120
+fail_sim_lines=40
 
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-ap_pids=()
-cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  local p
-  for p in "${ap_pids[@]}"; do
-    kill "$p" 2>/dev/null || true
-  done
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL ($path): $*" >&2
-  echo "--- wizard log (last lines):" >&2
-  tail -n 120 "$work"/disc/qrx-setup*.Log >&2 2>/dev/null || true
-  local f
-  for f in "$work"/ap*.log; do
-    [ -e "$f" ] || continue
-    echo "--- simulator ${f##*/}:" >&2
-    tail -n 40 "$f" >&2
-  done
-  exit 1
-}
-
-# Waits until a command succeeds, for at most $1 seconds.
-wait_for() {
-  local limit=$1
-  shift
-  local deadline=$((SECONDS + limit))
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
+start_work
 
 # ---- The access points: "Office" on LAN 0 (unicast answers), "Lab" on LAN 1 (broadcast).
-# Lab runs WPS quickly: started, one step, "Configured".
-office_mac=00:AA:BB:CC:DD:01
-lab_mac=00:AA:BB:CC:DD:02
-password=vobek
-start_ap() { # LAN ARGS...
-  local lan=$1
-  shift
-  "$QRX_ROOT/scripts/vlan-run" "$lan" "$QRX_APSIM" --verbose "$@" \
-    >"$work/ap$lan.out" 2>"$work/ap$lan.log" &
-  ap_pids+=("$!")
-  local pid=$!
-  ap_ready() { grep -q '^ready' "$work/ap$lan.out" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null; }
-  wait_for 20 ap_ready || fail "the simulator on LAN $lan did not get ready"
-  grep -q '^ready' "$work/ap$lan.out" || fail "the simulator on LAN $lan ended: $(cat "$work/ap$lan.log")"
-}
-start_ap 0 --mac "$office_mac" --name QRX-502WB-Office --password "$password" --ssid Office \
-  --ip-mode static --ip 192.168.1.254 --netmask 255.255.255.0 --gateway 192.168.1.1
-start_ap 1 --mac "$lab_mac" --name QRX-502WB-Lab --password "$password" --ssid Lab \
-  --security wpa-psk --wpa-mode auto --cipher auto --psk lab-secret-1 \
-  --ip-mode static --ip 192.168.1.254 --netmask 255.255.255.0 --gateway 192.168.1.1 \
-  --reply-broadcast --wps-script 3@0,10@100,34@200
+# Lab holds a WPA-PSK network and runs WPS quickly: started, one step, "Configured".
+start_two_devices --security wpa-psk --wpa-mode auto --cipher auto --psk lab-secret-1 \
+  --wps-script 3@0,10@100,34@200
 
-# ---- The disc, with the log switched on (the log file must exist beforehand).
-cp -r "$QRX_DISC" "$work/disc"
-rm -f "$work"/disc/qrx-setup*.Log
-: >"$work/disc/qrx-setup.Log"
+# ---- The disc, with the log switched on, and a display of our own.
+copy_disc
+start_display
 
-# ---- A display of our own: Xvfb picks a free number and tells it.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display_known() { [ -s "$work/display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
-wait_for 20 display_known || fail "Xvfb did not tell its display"
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=:$(head -n 1 "$work/display")
-export DISPLAY
-unset XAUTHORITY
-wait_for 20 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb does not answer"
-
-# What a screen reader finds on the screen, one "window role, role, name" a line.
-screen_texts() { /usr/bin/python3 "$here/a11y_texts.py"; }
-screen_shows() { # WINDOW-ROLE ROLE NAME
-  local texts # read whole: grep -q ending early would break the pipe under pipefail
-  texts=$(screen_texts 2>/dev/null) || return 1
-  grep -qxF -- "$1"$'\t'"$2"$'\t'"$3" <<<"$texts"
-}
 # The text fields showing, one "label <TAB> content" a line, and whether one reads TEXT.
-field_texts() { /usr/bin/python3 "$here/a11y_fields.py"; }
+field_texts() { /usr/bin/python3 "$lib_dir/a11y_fields.py"; }
 field_reads() { # LABEL TEXT
   local texts
   texts=$(field_texts 2>/dev/null) || return 1
@@ -162,17 +59,7 @@ has_focus() { # ROLE NAME: the object that holds the keyboard focus
   texts=$(field_texts 2>/dev/null) || return 1
   grep -qxF -- "*"$'\t'"$1"$'\t'"$2" <<<"$texts"
 }
-log_has() { grep -qa -- "$1" "$work"/disc/qrx-setup*.Log; }
-log_count() { grep -ca -- "$1" "$work"/disc/qrx-setup*.Log || true; }
-# The page the wizard shows now: the last page it entered; inside the profile container, the
-# last inner page it showed.
-current_page() {
-  grep -a 'TFormMain::ShowPage() ' "$work"/disc/qrx-setup*.Log | tail -n 1 | sed 's/.*ShowPage() //;s/\r$//'
-}
-on_page() { [ "$(current_page)" = "$1" ]; }
-expect_page() { # PAGE WHAT
-  wait_for 30 on_page "$1" || fail "$2: the wizard shows $(current_page), not $1"
-}
+# Inside the profile container: the last inner page it showed.
 current_inner() {
   grep -a 'TFrameWlProfile::ShowInnerPage() ' "$work"/disc/qrx-setup*.Log | tail -n 1 |
     sed 's/.*ShowInnerPage() //;s/\r$//'
@@ -181,58 +68,6 @@ on_inner() { [ "$(current_inner)" = "$1" ]; }
 expect_inner() { # PAGE WHAT
   wait_for 30 on_inner "$1" || fail "$2: the profile pages show $(current_inner), not $1"
 }
-title='^QRX-502WB Setup Wizard$'
-visible_windows() { xdotool search --onlyvisible --name "$title" 2>/dev/null || true; }
-# Clicks at a point of a window's client area. (mousemove --sync waits for a motion, which
-# never comes when the pointer is already there.)
-click_at() { # window x y
-  # shellcheck disable=SC2034 # all of them are set by the eval of --shell output
-  local X Y WIDTH HEIGHT SCREEN WINDOW x y
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  x=$((X + $2)) y=$((Y + $3))
-  eval "$(xdotool getmouselocation --shell)"
-  if [ "$X" != "$x" ] || [ "$Y" != "$y" ]; then
-    xdotool mousemove --sync "$x" "$y"
-  fi
-  xdotool click 1
-}
-# Keys go to the window that holds the input focus; give it to the window first.
-keys_to() { # window KEY...
-  local w=$1
-  shift
-  xdotool windowfocus --sync "$w"
-  xdotool key --delay 40 "$@"
-}
-type_text() { # TEXT (into the focused control)
-  xdotool type --delay 40 -- "$1"
-}
-# A window shown over the wizard (message box or question): visible, product title, neither
-# the launcher nor the wizard, and not the 190 x 50 wait window.
-popup() {
-  # shellcheck disable=SC2034 # set by the eval of --shell output
-  local w WIDTH HEIGHT X Y SCREEN WINDOW
-  for w in $(visible_windows); do
-    [ "$w" = "$launcher" ] || [ "$w" = "$wizard" ] && continue
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    [ "$WIDTH" = 190 ] && [ "$HEIGHT" = 50 ] && continue
-    echo "$w"
-    return 0
-  done
-  return 1
-}
-no_popup() { ! popup >/dev/null; }
-# Waits for the message box that follows WHAT and closes it with Return (its one button, or
-# the default Yes of a question).
-answer_popup() { # WHAT TEXT
-  local box
-  wait_for 30 popup >/dev/null || fail "no message box after $1"
-  box=$(popup)
-  wait_for 20 screen_shows "alert message" label "$2" ||
-    fail "the message box after $1 does not say \"$2\": $(screen_texts 2>&1 | grep '^alert')"
-  keys_to "$box" Return
-  wait_for 20 no_popup || fail "the message box after $1 did not close"
-}
-
 # The payload of the last request the wizard logged after LINE, as "TYPE LENGTH HEX" lines,
 # one TLV a line (hex in upper case). The engine logs each datagram before enciphering it.
 request_tlvs() { # LOG-LINE
@@ -268,56 +103,20 @@ request_size() { # LOG-LINE
   grep -a -A1 -- "$1" "$work"/disc/qrx-setup*.Log | tail -n 1 | sed -n 's/.*\[Tx\] size=\([0-9]*\).*/\1/p'
 }
 
-# Page geometry (window coordinates): pages sit at 0,104; their group box at 24,16.
-page_y=104
-btn_y=$((page_y + 288 + 10)) # the 85 x 21 buttons' middle
-btn_exit_x=$((24 + 42))
-btn_next_x=$((492 + 42)) # Next, Configure or Login
-group_x=24
-group_y=$((page_y + 16))
 # The profile pages' controls: captions on the left, the control at 176 in the group box.
 control_x=$((group_x + 176 + 40))
 row_y() { echo $((group_y + $1 + 10)); } # TOP: the middle of a 21-pixel row
 
-# The accessibility bus runs before the wizard starts, so that the wizard joins it.
-screen_texts >/dev/null 2>"$work/a11y.err" || fail "no accessibility bus: $(cat "$work/a11y.err")"
+# ---- The accessibility bus, then the program: launcher, Setup Wizard.
+check_a11y_bus
+start_program QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+open_wizard
 
-cd "$work/disc"
-QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 ./qrx-setup &
-app_pid=$!
-
-launcher=$(timeout 30 xdotool search --sync --onlyvisible --name "$title" | head -n 1) ||
-  fail "the launcher did not appear"
-wizard=
-wait_for 10 log_has "TFormMain::ShowPage() FrameLicense1" || fail "no licence page at start"
-
-# Setup Wizard on the launcher (356,94 197x32).
-click_at "$launcher" 454 110
-wizard_shown() { local w; w=$(visible_windows); [ -n "$w" ] && [ "$w" != "$launcher" ]; }
-wait_for 20 wizard_shown || fail "the wizard did not appear"
-wizard=$(visible_windows)
-[ "$(echo "$wizard" | wc -l)" = 1 ] || fail "more than one visible window: $wizard"
-wait_for 20 log_has "TFormMain::showEvent() FrameLicense1" || fail "no licence page shown"
-
-# ---- Licence (the box ticked: ChkAccept, 24,224 inside the group), the cabling pictures.
-click_at "$wizard" $((group_x + 24 + 6)) $((group_y + 224 + 8))
-click_at "$wizard" "$btn_next_x" "$btn_y"
-expect_page FrameTutorial1 "Next on the licence page with the box ticked"
-click_at "$wizard" "$btn_next_x" "$btn_y"
-expect_page FrameTutorial21 "Next on the first cabling picture"
-click_at "$wizard" "$btn_next_x" "$btn_y"
-expect_page FrameDevList1 "Next on the second cabling picture"
+# ---- Licence (the box ticked), the cabling pictures.
+accept_licence_and_cabling
 
 # ---- Device search: both devices, then the one of this path.
-wait_for 30 log_has "TFrameDevList::EndSearch() " || fail "the search did not end"
-log_has "TFrameDevList::EndSearch() 2 found" || fail "the search did not find both devices"
-list_rows() {
-  screen_texts 2>/dev/null | awk -F'\t' '$1 == "dialog" && $2 == "tree item" {print $3}' |
-    paste - - | tr '\t' ' '
-}
-two_rows() { [ "$(list_rows | wc -l)" = 2 ]; }
-wait_for 20 two_rows || fail "the list does not show two rows: $(list_rows)"
-rows=$(list_rows)
+read_two_devices
 if [ "$path" = manual ]; then
   target_mac=$office_mac other_mac=$lab_mac other_ssid=Lab
 else
@@ -325,12 +124,7 @@ else
 fi
 target_row=$(grep -n " $target_mac\$" <<<"$rows" | cut -d: -f1)
 [ -n "$target_row" ] || fail "the device $target_mac is not listed: $rows"
-click_at "$wizard" $((group_x + 24 + 120)) $((group_y + 40 + 24))
-downs=()
-for ((i = 1; i < target_row; i++)); do
-  downs+=(Down)
-done
-[ "${#downs[@]}" -eq 0 ] || keys_to "$wizard" "${downs[@]}"
+select_row "$target_row"
 click_at "$wizard" "$btn_next_x" "$btn_y"
 expect_page FramePassword1 "Configure with a device selected"
 
@@ -519,15 +313,7 @@ wait_for 20 screen_shows dialog label "Congratulations!" ||
   fail "the success page does not congratulate: $(screen_texts 2>&1 | grep $'^dialog\tlabel')"
 click_at "$wizard" "$btn_exit_x" "$btn_y"
 answer_popup "Exit" "Do you want to exit the Setup Wizard?"
-ended() { [ ! -e "/proc/$app_pid" ] || grep -q '^[0-9]* (.*) Z' "/proc/$app_pid/stat"; }
-wait_for 30 ended || fail "Exit and Yes did not end the program"
-set +e
-wait "$app_pid"
-rc=$?
-set -e
-app_pid=
-[ "$rc" = 0 ] || fail "the program ended with $rc"
-log_has "main() ended" || fail "no orderly end"
+expect_orderly_end "Exit and Yes did not end the program"
 
 # ---- What arrived. The device's log line for the request names its size.
 ap_log() { if [ "$target_mac" = "$office_mac" ]; then echo "$work/ap0.log"; else echo "$work/ap1.log"; fi; }
