@@ -1,9 +1,13 @@
 // The plan file of qrx-cli apply: each bad plan gives exactly its error lines; good plans
 // give each device its address, password and profile.
+#include "tools/cli/AppliedKeys.h"
 #include "tools/cli/ApplyPlan.h"
 
 #include "app/AddressText.h"
 #include "app/utility.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -198,3 +202,51 @@ TEST(ApplyPlan, ProfileComparesWhatTheDeviceShows)
 }
 
 } // namespace
+
+// The note of keys set: a keyed profile counts as in place only for the device and key noted,
+// after a reload too; the file holds no key and is the owner's alone.
+TEST(AppliedKeys, OnlyTheKeyNotedForTheDeviceMatches)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("state/qrx-cli/applied-keys"));
+    MacAddr one {}, two {};
+    ASSERT_TRUE(ParseMac(QStringLiteral("00:AA:BB:CC:DD:01"), one));
+    ASSERT_TRUE(ParseMac(QStringLiteral("00:AA:BB:CC:DD:02"), two));
+    ApplyWireless wpa;
+    wpa.ssid = QStringLiteral("Office");
+    wpa.security = 2;
+    wpa.key = QStringLiteral("correct horse");
+    ApplyWireless open;
+    open.ssid = QStringLiteral("Office");
+
+    CAppliedKeys keys(path);
+    EXPECT_FALSE(keys.Matches(one, wpa));
+    EXPECT_TRUE(keys.Matches(one, open)); // nothing to know
+    QString error;
+    ASSERT_TRUE(keys.Record(one, wpa, error)) << error.toStdString();
+    EXPECT_TRUE(keys.Matches(one, wpa));
+    EXPECT_FALSE(keys.Matches(two, wpa));
+    ApplyWireless rekeyed = wpa;
+    rekeyed.key = QStringLiteral("battery staple");
+    EXPECT_FALSE(keys.Matches(one, rekeyed));
+    ApplyWireless wep = wpa;
+    wep.security = 1;
+    EXPECT_FALSE(keys.Matches(one, wep));
+
+    const CAppliedKeys reloaded(path);
+    EXPECT_TRUE(reloaded.Matches(one, wpa));
+    EXPECT_FALSE(reloaded.Matches(one, rekeyed));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("correct horse"));
+    EXPECT_EQ(file.permissions()
+                  & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+
+    // A damaged file is an empty note.
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("00:AA:BB:CC:DD:01\tnot-a-digest\n\xff\xfe garbage");
+    file.close();
+    EXPECT_FALSE(CAppliedKeys(path).Matches(one, wpa));
+}

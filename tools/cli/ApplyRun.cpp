@@ -135,7 +135,8 @@ QString ApplyResultText(ApplyDeviceReport::Result result)
 }
 
 CApplyRun::CApplyRun(CCliSession &s, const Options &o, std::function<void(const QString &)> p)
-    : session(s), options(o), progress(std::move(p))
+    : session(s), options(o), keys(o.keysFile.isEmpty() ? CAppliedKeys::DefaultPath() : o.keysFile),
+      progress(std::move(p))
 {
 }
 
@@ -215,6 +216,11 @@ void CApplyRun::Visit(size_t index)
                          sent == Step::Ip ? LanText(r.shown.lan) : WirelessText(r.shown.wl)));
         }
         Say(index, QStringLiteral("%1 read back: as planned").arg(StepName(int(sent))));
+        if (sent == Step::Wireless && !keys.Record(r.entry.mac, *r.target.wireless, error))
+            Say(index,
+                QStringLiteral("wireless: the key set could not be noted (%1); a re-run "
+                               "sends the profile again")
+                    .arg(error));
     } else {
         if (!session.LoginAndRead(error)) {
             EndVisit(index);
@@ -241,6 +247,13 @@ void CApplyRun::Visit(size_t index)
             GlobalVar.pendingConfig.wl = PlannedWireless(*r.target.wireless, current.wl);
             planned = WirelessText(GlobalVar.pendingConfig.wl);
             asPlanned = WirelessAsPlanned(*r.target.wireless, current.wl);
+            // The device never shows its key: only one noted as set here counts as in place.
+            if (asPlanned && !keys.Matches(r.entry.mac, *r.target.wireless)) {
+                asPlanned = false;
+                Say(index,
+                    QStringLiteral("wireless: shown as planned, but the key cannot be read "
+                                   "back and is not known to be set"));
+            }
         } else {
             planned = r.target.wps->pbc ? QStringLiteral("WPS by push button")
                                         : QStringLiteral("WPS by PIN");

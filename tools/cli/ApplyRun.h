@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/cli/AppliedKeys.h"
 #include "tools/cli/ApplyPlan.h"
 
 #include <QElapsedTimer>
@@ -44,6 +45,7 @@ public:
     struct Options {
         bool dryRun = false;
         bool force = false; // send the settings even when the device shows them already
+        QString keysFile; // the record of keys set (CAppliedKeys::DefaultPath() when empty)
     };
     // progress gets one line per device and step as it happens.
     CApplyRun(CCliSession &session, const Options &options,
@@ -78,6 +80,7 @@ private:
 
     CCliSession &session;
     Options options;
+    CAppliedKeys keys;
     std::function<void(const QString &)> progress;
     std::vector<ApplyDeviceReport> reports;
     std::vector<Job> jobs;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # qrx-cli apply: three access points configured from one plan and read back; a second run
-# writes nothing; a bad plan is refused whole with every error and nothing sent; a device that
+# writes nothing, a new passphrase is written again; a bad plan is refused whole with every error and nothing sent; a device that
 # refuses the login and one that loses its setting twice fail while the third is configured.
 . "$(dirname "$0")/lib.sh"
 
@@ -63,6 +63,22 @@ expect_rc 0
 [ "$(grep -c '"result": "unchanged"' <<<"$out")" -eq 3 ] || fail "not unchanged thrice: $out"
 expect_out '"ok": true'
 grep -q '"ssid": "Office"' <<<"$out" || fail "the report lacks the read-back: $out"
+
+# A new passphrase: the devices cannot show their keys, so the profile goes out again to each
+# one, and a run after that writes nothing. The note of the keys set is the user's alone.
+[ "$(stat -c %a "$XDG_STATE_HOME/qrx-cli/applied-keys")" = 600 ] || fail "the key note is readable by others"
+grep -q 'correct horse' "$XDG_STATE_HOME/qrx-cli/applied-keys" && fail "the key note holds the key"
+sed 's/"correct horse"/"battery staple"/' "$work/plan.json" >"$work/rekey.json"
+cli apply "$work/rekey.json" --timeout 1000 --settle 500
+expect_rc 0
+expect_out "[1/3] 00:AA:BB:CC:DD:01 AP-1: wireless: shown as planned, but the key cannot be read back and is not known to be set"
+for n in 1 2 3; do
+  [ "$(applied set-wireless AP-$n)" -eq 2 ] || fail "AP-$n took $(applied set-wireless AP-$n) wireless settings after the new key"
+done
+before=$(sets fleet)
+cli apply "$work/rekey.json" --timeout 1000
+expect_rc 0
+[ "$(sets fleet)" -eq "$before" ] || fail "a run after the new key sent settings again"
 
 # A dry run of a changed profile says what it would send and sends nothing.
 sed 's/"Office"/"Lab"/' "$work/plan.json" >"$work/lab.json"

@@ -3,6 +3,8 @@
 set -uo pipefail
 : "${QRX_CLI:?}" "${QRX_APSIM:?}" "${QRX_ROOT:?}"
 work=$(mktemp -d)
+# What qrx-cli apply notes of the keys it set stays in the test's own folder.
+export XDG_STATE_HOME=$work/state
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() {
