@@ -172,13 +172,42 @@ QString DefaultApplication(const QString &type)
 // A way to start a program with one argument (a web address or file URL).
 struct Launcher {
     QString program;
-    QStringList arguments; // the target goes where the entry's field code stood, or last
+    // The target goes into the word that held the entry's field code (in place of TargetMark),
+    // or last when there was none.
+    QStringList arguments;
     int targetAt = -1;
+    bool wantsPath = false; // %f or %F: a local file goes as its path, not as an address
     bool IsValid() const { return !program.isEmpty(); }
+    static constexpr QChar TargetMark = QChar(0);
 };
 
-// The command line of a desktop entry: its Exec key split by the entry format's quoting,
-// %u %U %f %F standing for the target, the other field codes left out.
+// A desktop entry's string value with the entry format's escapes (\s \n \t \r \\) undone.
+QString UnescapedValue(const QString &value)
+{
+    QString out;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c != QLatin1Char('\\') || i + 1 == value.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = value.at(++i);
+        static const QString escaped = QStringLiteral("sntr\\"),
+                             meant = QStringLiteral(" \n\t\r\\");
+        const qsizetype k = escaped.indexOf(next);
+        if (k >= 0) {
+            out += meant.at(k);
+        } else {
+            out += c;
+            out += next;
+        }
+    }
+    return out;
+}
+
+// The command line of a desktop entry: its Exec key with the value escapes undone, split by
+// the Exec quoting; %u %U %f %F (a word of their own or inside one) stand for the target, %%
+// for a percent sign, the other field codes are left out.
 Launcher LauncherOfEntry(const QString &id)
 {
     if (id.isEmpty() || id.contains(QLatin1Char('/')))
@@ -196,7 +225,7 @@ Launcher LauncherOfEntry(const QString &id)
             continue;
         }
         if (inEntry && line.startsWith(QLatin1String("Exec="))) {
-            exec = line.mid(5);
+            exec = UnescapedValue(line.mid(5));
             break;
         }
     }
@@ -228,18 +257,34 @@ Launcher LauncherOfEntry(const QString &id)
         words << word;
     Launcher launcher;
     for (const QString &w : words) {
-        if (w == QLatin1String("%u") || w == QLatin1String("%U") || w == QLatin1String("%f")
-            || w == QLatin1String("%F")) {
-            if (launcher.targetAt < 0)
-                launcher.targetAt = static_cast<int>(launcher.arguments.size()) + 1;
+        QString expanded;
+        bool holdsTarget = false;
+        for (qsizetype i = 0; i < w.size(); ++i) {
+            if (w.at(i) != QLatin1Char('%') || i + 1 == w.size()) {
+                expanded += w.at(i);
+                continue;
+            }
+            const QChar code = w.at(++i);
+            if (code == QLatin1Char('%')) {
+                expanded += code;
+            } else if (QStringLiteral("uUfF").contains(code) && launcher.targetAt < 0
+                       && !holdsTarget && !launcher.program.isEmpty()) {
+                expanded += Launcher::TargetMark;
+                holdsTarget = true;
+                launcher.wantsPath = code == QLatin1Char('f') || code == QLatin1Char('F');
+            }
+            // Other codes (%i %c %k, the deprecated ones, a second target) are left out.
+        }
+        if (launcher.program.isEmpty()) {
+            launcher.program = expanded;
             continue;
         }
-        if (w.size() == 2 && w.startsWith(QLatin1Char('%')))
-            continue; // %i %c %k and the deprecated codes
-        if (launcher.program.isEmpty())
-            launcher.program = w;
-        else
-            launcher.arguments << w;
+        // A word that was only a field code other than the target's is dropped.
+        if (expanded.isEmpty() && !w.isEmpty())
+            continue;
+        if (holdsTarget)
+            launcher.targetAt = static_cast<int>(launcher.arguments.size());
+        launcher.arguments << expanded;
     }
     if (!launcher.program.isEmpty() && !QFileInfo(launcher.program).isAbsolute())
         launcher.program = QStandardPaths::findExecutable(launcher.program);
@@ -254,7 +299,7 @@ Launcher WebBrowser()
     for (const QString &program : fromEnvironment.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         const QString path = QStandardPaths::findExecutable(program.trimmed());
         if (!path.isEmpty())
-            return {path, {}, 1};
+            return {path, {}, -1, false};
     }
     QString id;
     if (!RunTool(QStringLiteral("xdg-settings"),
@@ -266,10 +311,15 @@ Launcher WebBrowser()
 
 int Launch(const Launcher &launcher, const QString &target)
 {
+    QString argument = target;
+    const QUrl url(target);
+    if (launcher.wantsPath && url.isLocalFile())
+        argument = url.toLocalFile();
     QStringList arguments = launcher.arguments;
-    const int at
-        = launcher.targetAt < 0 ? static_cast<int>(arguments.size()) + 1 : launcher.targetAt;
-    arguments.insert(std::min<qsizetype>(at - 1, arguments.size()), target);
+    if (launcher.targetAt < 0)
+        arguments << argument;
+    else
+        arguments[launcher.targetAt].replace(Launcher::TargetMark, argument);
     return QProcess::startDetached(launcher.program, arguments) ? SE_OK : SE_ERR_NOASSOC;
 }
 

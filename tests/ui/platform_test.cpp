@@ -67,6 +67,8 @@ private Q_SLOTS:
     void exploreNeedsAFolder();
     void programFilesRunThemselves();
     void webBrowserStandsIn();
+    void browserEntryCommandLines_data();
+    void browserEntryCommandLines();
     void noWindowLookupWithoutX11();
     void printDialogCancelled();
     void printDialogToPdf();
@@ -295,6 +297,56 @@ void PlatformTest::webBrowserStandsIn()
     for (const char *name : {"missing guide.pdf", "register.html"})
         QCOMPARE(Shell().Execute(QStringLiteral("open"), QString::fromLatin1(name)),
                  int(SE_ERR_FNF));
+}
+
+void PlatformTest::browserEntryCommandLines_data()
+{
+    // The Exec line as the entry file holds it, and the arguments the browser gets for the
+    // guide; GUIDE stands for its path, URL for its file address.
+    QTest::addColumn<QByteArray>("exec");
+    QTest::addColumn<QByteArray>("arguments");
+    QTest::newRow("address alone") << QByteArray("qrx-browser %u") << QByteArray("URL\n");
+    QTest::newRow("file code takes the path")
+        << QByteArray("qrx-browser --new-tab %f") << QByteArray("--new-tab\nGUIDE\n");
+    QTest::newRow("code inside a word")
+        << QByteArray("qrx-browser --url=%U --x") << QByteArray("--url=URL\n--x\n");
+    QTest::newRow("percent sign and other codes")
+        << QByteArray("qrx-browser \"--title=100%%\" %i %c %u %u")
+        << QByteArray("--title=100%\nURL\n");
+    QTest::newRow("both escape layers") << QByteArray("qrx-browser \"a\\\\\\\\b \\\\\"c\\\\\"\" %u")
+                                        << QByteArray("a\\b \"c\"\nURL\n");
+    QTest::newRow("value escapes")
+        << QByteArray("qrx-browser a\\sb %u") << QByteArray("a\nb\nURL\n");
+    QTest::newRow("no code: the address last")
+        << QByteArray("qrx-browser --new-window") << QByteArray("--new-window\nURL\n");
+}
+
+void PlatformTest::browserEntryCommandLines()
+{
+    QFETCH(QByteArray, exec);
+    QFETCH(QByteArray, arguments);
+    QTemporaryDir dir;
+    const QString browsed = dir.filePath(QStringLiteral("browsed"));
+    WriteScript(tools.filePath(QStringLiteral("qrx-browser")),
+                "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" + browsed.toLocal8Bit()
+                    + "\"; done\n");
+    {
+        QFile entry(tools.filePath(QStringLiteral("data/applications/qrx-lines.desktop")));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Browser\nExec=" + exec + '\n');
+    }
+    qputenv("QRX_DEFAULT_APP", dir.filePath(QStringLiteral("no-default")).toLocal8Bit());
+    qputenv("QRX_BROWSER_ID", "qrx-lines.desktop");
+    const QString guide = dir.filePath(QStringLiteral("user guide.pdf"));
+    {
+        QFile file(guide);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(Shell().Execute(QStringLiteral("open"), guide), int(SE_OK));
+    arguments.replace("GUIDE", guide.toLocal8Bit());
+    arguments.replace("URL", QUrl::fromLocalFile(guide).toEncoded());
+    QTRY_COMPARE(ReadAll(browsed), arguments);
+    qunsetenv("QRX_BROWSER_ID");
 }
 
 void PlatformTest::noWindowLookupWithoutX11()
