@@ -12,7 +12,9 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QTimer>
+
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 TFormUDP *FormUDP = nullptr;
@@ -407,15 +409,33 @@ constexpr NumberLine NumberLines[] = {
     {Wire::WL_WPS_PIN, "  WL_WPS_PIN=0x%08X"},
 };
 
+// A device's text as the log shows it: control characters written as \xNN, so that a name
+// cannot break the line it stands in and forge lines of its own.
+std::string LogText(const std::string &bytes)
+{
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            text += escaped;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
 // The line of a value a reader took.
 void LogValue(const TlvTrace &item)
 {
     switch (item.type) {
     case Wire::DEV_NAME:
-        DebugPrint("  DevName=%s", item.bytes.c_str());
+        DebugPrint("  DevName=%s", LogText(item.bytes).c_str());
         return;
     case Wire::WL_SSID:
-        DebugPrint("  WL_SSID=%s", item.bytes.c_str());
+        DebugPrint("  WL_SSID=%s", LogText(item.bytes).c_str());
         return;
     case Wire::WL_CH_LIST: {
         std::string channels;

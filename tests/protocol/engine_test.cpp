@@ -49,6 +49,7 @@ const Mac OwnMac {0x02, 0x00, 0x00, 0x00, 0x00, 0x0A}; // the first adapter's MA
 const Mac SecondMac {0x02, 0x00, 0x00, 0x00, 0x00, 0x0B};
 const Mac DeviceA {0x00, 0xAA, 0xBB, 0xCC, 0xDD, 0x01};
 const Mac DeviceB {0x00, 0xAA, 0xBB, 0xCC, 0xDD, 0x02};
+const Mac DeviceC {0x00, 0xAA, 0xBB, 0xCC, 0xDD, 0x03};
 
 AdapterInfo Adapter(const QString &name, const Mac &mac, std::vector<AdapterAddress> addresses,
                     const QString &gateway = {})
@@ -486,6 +487,12 @@ TEST_F(Engine, ReplyLinesInThePayloadsOrder)
          0,
          Hex("02 06 00 AA BB CC DD 01  01 06") + Text("AP-502"),
          {"TFormUDP::RecvDiscover()", "  DevName=AP-502"}},
+        {"discover reply whose name holds line breaks: they cannot start a line of their own",
+         Discover,
+         DeviceC,
+         0,
+         Hex("01 0D") + Text("AP") + Hex("0D 0A") + Text("Forged") + Hex("09 7F 5C"),
+         {"TFormUDP::RecvDiscover()", "  DevName=AP\\x0D\\x0AForged\\x09\\x7F\\"}},
         {"discover reply cut off inside its name",
          Discover,
          DeviceB,
