@@ -1,5 +1,6 @@
 #include "controls/UColorBtn.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 #include <qdrawutil.h>
@@ -13,6 +14,19 @@ TColorBtn::TColorBtn(QWidget *parent)
 }
 
 TColorBtn::~TColorBtn() = default;
+
+void TColorBtn::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+        && !event->isAutoRepeat()) {
+        if (isEnabled())
+            animateClick();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
 
 void TColorBtn::SetColorLo(const QColor &color)
 {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPixmap>
 
+class QKeyEvent;
 class QPainter;
 
 // An owner-drawn push button: the face is a plain button in its background colour, the text
@@ -47,6 +48,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Return and Enter press a button that has the focus, as Space does.
+    void keyPressEvent(QKeyEvent *event) override;
 
     // Drawing steps of a paint, in this order: face, glyph, text.
     virtual void DoDrawButtonFace(QPainter &painter, const QRect &rect, DrawState state);

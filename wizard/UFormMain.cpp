@@ -153,6 +153,8 @@ bool TFormMain::ShowPage(TFrameBase *target, int direction, intptr_t param)
     if (target) {
         target->show();
         target->Enter(current, direction, param);
+        // A page that placed no focus itself starts at its first control.
+        FocusFirstControl(target);
     }
     CurPage = target;
     DebugPrint("TFormMain::ShowPage() %s", PageName(target));

@@ -85,8 +85,9 @@ TFrameDevIPCfg::TFrameDevIPCfg(QWidget *parent) : TFrameBase(parent)
     LbClickNext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     CreateStandardButtons(BtnExit, BtnBack, BtnNext);
 
-    connect(RBtnDHCP, &QAbstractButton::clicked, this, &TFrameDevIPCfg::ApplyEnableState);
-    connect(RBtnStatic, &QAbstractButton::clicked, this, &TFrameDevIPCfg::ApplyEnableState);
+    // The options act on their checked state, however they were chosen.
+    connect(RBtnDHCP, &QAbstractButton::toggled, this, &TFrameDevIPCfg::ApplyEnableState);
+    connect(RBtnStatic, &QAbstractButton::toggled, this, &TFrameDevIPCfg::ApplyEnableState);
     connect(IPEditMask, &TFrameIPEditRect::Entered, this, &TFrameDevIPCfg::IPEditMaskEnter);
     // Inside the group: the two hidden options, the hidden DNS controls, then the gateway, the
     // address and the mask, so that Tab leads from the address to the mask.
@@ -139,9 +140,9 @@ bool TFrameDevIPCfg::CanEnter(TFrameBase *from, int direction, intptr_t param)
 
 void TFrameDevIPCfg::Enter(TFrameBase *from, int direction, intptr_t param)
 {
-    // The keyboard starts in the address, ready to type it.
-    if (direction == DIR_FORWARD)
-        FocusEdit(IPEditIP->Edits[0]);
+    // The keyboard starts in the address, ready to type over it (also back from a later page,
+    // where the address is what the person typed).
+    FocusEdit(IPEditIP->Edits[0]);
     TFrameBase::Enter(from, direction, param);
 }
 
@@ -173,6 +174,12 @@ void TFrameDevIPCfg::BtnNextClick()
     if (!error.isEmpty()) {
         DebugPrint("TFrameDevIPCfg::BtnNextClick() %s", error.toLatin1().constData());
         ShowMessage(error);
+        // Back to the entry the message is about, its first box ready to be typed over.
+        TFrameIPEditRect *wrong = error == QLatin1String("ErSubnetMask") ? IPEditMask
+            : error == QLatin1String("ErDefaultGateway")                 ? IPEditGateway
+                                                                         : IPEditIP;
+        if (wrong->isEnabled())
+            FocusEdit(wrong->Edits[0]);
         return;
     }
     pending.lanIp = AddressValue(IPEditIP);

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -315,6 +316,23 @@ void TFrameIPEditRect::FrameExit()
 
 bool TFrameIPEditRect::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn && !focusInside && IndexOf(watched) >= 0) {
+        // The focus comes into the control from outside: whoever listens (the page's mask
+        // proposal) fills the boxes first, then the box is ready to be typed over, as a field
+        // is in every desktop form. A click leaves the caret where the mouse put it.
+        const int index = IndexOf(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        focusInside = true;
+        Q_EMIT Entered();
+        if (reason == Qt::BacktabFocusReason && index > 0 && Edits.first()->isEnabled()) {
+            // Shift+Tab enters the address at its start, as Tab does: an address is typed from
+            // its first number, whichever way the person came.
+            FocusBox(0, Caret::SelectAll);
+            return true;
+        }
+        if (reason != Qt::MouseFocusReason)
+            Edits.at(index)->selectAll();
+    }
     if (event->type() == QEvent::KeyPress) {
         const int index = IndexOf(watched);
         if (index >= 0) {
@@ -414,14 +432,8 @@ void TFrameIPEditRect::ApplyLook(bool enabled)
 
 void TFrameIPEditRect::AppFocusChanged(QWidget *, QWidget *now)
 {
-    if (now && Contains(now)) {
-        if (!focusInside) {
-            focusInside = true;
-            Q_EMIT Entered();
-        }
-        return;
-    }
-    if (!focusInside)
+    // Coming in is seen by the boxes' focus events, which know how the focus came.
+    if ((now && Contains(now)) || !focusInside)
         return;
     // Only a move to another control of this window leaves the control, or the focus taken
     // away while the window stays active (a box hidden or cleared). Another window taking

@@ -58,7 +58,8 @@ public:
     QList<TCenterEdit *> Edits;
 
 Q_SIGNALS:
-    // The focus came into one of the boxes from outside the control.
+    // The focus came into one of the boxes from outside the control. Once every receiver has
+    // run, that box's text is selected (unless a click brought the focus), so typing replaces it.
     void Entered();
     // The focus left the control as a whole; FrameExit has run.
     void Exited();

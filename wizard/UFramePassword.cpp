@@ -94,8 +94,12 @@ void TFramePassword::BtnLoginClick()
     }
     DebugPrint("TFramePassword::BtnLoginClick() FAIL %d", result);
     ShowMessage(QStringLiteral("ER_LOGIN"));
-    if (GlobalVar.NonWorking)
+    if (GlobalVar.NonWorking) {
         PostWizardCmd(WIZ_NEXT);
+        return;
+    }
+    // Back to the password, selected, so that the next attempt replaces the refused one.
+    FocusEdit(EdtPassword);
 }
 
 void TFramePassword::HandleMessage(uint32_t msg, intptr_t wParam, intptr_t lParam)

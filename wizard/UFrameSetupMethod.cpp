@@ -70,7 +70,9 @@ TFrameSetupMethod::TFrameSetupMethod(QWidget *parent) : TFrameBase(parent)
     RBtnSetIPDHCP->setChecked(true);
     for (QRadioButton *option :
          {RBtnSetIPDHCP, RBtnSetIP, RBtnSetWireless, RBtnWebUI, RBtnSetAdvance})
-        connect(option, &QAbstractButton::clicked, this, &TFrameSetupMethod::UpdateNextCaption);
+        // The caption follows the checked option, whether a click, the arrow keys or a screen
+        // reader's action checked it.
+        connect(option, &QAbstractButton::toggled, this, &TFrameSetupMethod::UpdateNextCaption);
     setTabOrder(RBtnSetIPDHCP, RBtnSetIP);
     setTabOrder(RBtnSetIP, RBtnSetWireless);
     setTabOrder(RBtnSetWireless, RBtnWebUI);

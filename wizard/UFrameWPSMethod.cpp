@@ -9,6 +9,7 @@
 #include "controls/UTrifaceBtn.h"
 #include "protocol/UFormUDP.h"
 #include "wizard/UFormProgress.h"
+#include "wizard/utility_ui.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -63,8 +64,9 @@ TFrameWPSMethod::TFrameWPSMethod(QWidget *parent) : TFrameBase(parent)
     TimerTimerout->setInterval(Timeouts::WpsLimit);
     CreateStandardButtons(BtnExit, BtnBack, BtnNext);
 
-    connect(RBtnPBC, &QAbstractButton::clicked, this, &TFrameWPSMethod::RBtnPINClick);
-    connect(RBtnPIN, &QAbstractButton::clicked, this, &TFrameWPSMethod::RBtnPINClick);
+    // The PIN field follows the checked option, however it was chosen.
+    connect(RBtnPBC, &QAbstractButton::toggled, this, &TFrameWPSMethod::RBtnPINClick);
+    connect(RBtnPIN, &QAbstractButton::toggled, this, &TFrameWPSMethod::RBtnPINClick);
     connect(TimerTimerout, &QTimer::timeout, this, &TFrameWPSMethod::TimerTimeroutTimer);
     setTabOrder(RBtnPIN, RBtnPBC);
     setTabOrder(RBtnPBC, EdtPIN);
@@ -106,6 +108,7 @@ void TFrameWPSMethod::BtnNextClick()
         const QString pin = EdtPIN->text();
         if (!IsValidWpsPin(pin)) {
             ShowMessage(QStringLiteral("ER_PIN_Code"));
+            FocusEdit(EdtPIN);
             return;
         }
         GlobalVar.WpsMethod = 0;

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -175,14 +176,45 @@ bool SelectComboByValue(QComboBox *combo, int value)
     return false;
 }
 
+void FocusFirstControl(QWidget *page)
+{
+    // The window may still be hidden (the wizard enters its first page before it is shown):
+    // the focus set now is where the keyboard starts when it is.
+    if (!page || page->isHidden())
+        return;
+    QWidget *top = page->window();
+    const QWidget *current = top->focusWidget();
+    if (current && page->isAncestorOf(current) && current->isVisibleTo(top) && current->isEnabled())
+        return;
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w) || !w->isVisibleTo(top) || !w->isEnabled()
+            || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (auto *option = qobject_cast<QRadioButton *>(w); option && option->autoExclusive()) {
+            // Tab enters a group of options at its checked one.
+            for (QRadioButton *sibling :
+                 option->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly)) {
+                if (sibling->isChecked() && sibling->isVisibleTo(top) && sibling->isEnabled())
+                    w = sibling;
+            }
+        }
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
 void FocusEdit(QWidget *edit)
 {
     try {
         if (!edit)
             return;
         QWidget *top = edit->window();
-        if (top && top->isVisible() && edit->isEnabled() && edit->isVisibleTo(top))
+        if (top && top->isVisible() && edit->isEnabled() && edit->isVisibleTo(top)) {
             edit->setFocus(Qt::OtherFocusReason);
+            // What the field shows is typed over, as in every desktop form.
+            if (auto *line = qobject_cast<QLineEdit *>(edit))
+                line->selectAll();
+        }
     } catch (...) {
         // Moving the focus is a courtesy; it never fails toward the caller.
     }

@@ -22,4 +22,10 @@ void LoadFormTexts(QWidget *container, const QString &section, CIniFile *ini);
 void LoadCtrlLayout(QWidget *container, const QString &prefix, CIniFile *ini);
 // Items carry their value as itemData (Qt::UserRole) integers.
 bool SelectComboByValue(QComboBox *combo, int value);
+// Gives a control the focus when its window is shown and it can take it; a line edit then has
+// its text selected, so that typing replaces what it shows.
 void FocusEdit(QWidget *edit);
+// When the focus of the page's window is not on the page, gives it to the page's first control
+// in Tab order (of a group of options, the checked one), as Tab would: a page that arrives is
+// ready for the keyboard.
+void FocusFirstControl(QWidget *page);

@@ -74,17 +74,23 @@ struct Harness {
             QString name = keys.mid(i + 1, close - i - 1);
             i = close;
             Qt::KeyboardModifiers modifiers;
+            if (name == QLatin1String("Backtab")) { // as the keyboard sends Shift+Tab
+                QTest::keyClick(handle, Qt::Key_Backtab, Qt::ShiftModifier);
+                continue;
+            }
             if (name.startsWith(QLatin1String("S-")))
                 modifiers |= Qt::ShiftModifier;
             else if (name.startsWith(QLatin1String("C-")))
                 modifiers |= Qt::ControlModifier;
             if (modifiers != Qt::NoModifier)
                 name = name.mid(2);
-            static const QHash<QString, Qt::Key> named {{QStringLiteral("BS"), Qt::Key_Backspace},
-                                                        {QStringLiteral("Left"), Qt::Key_Left},
-                                                        {QStringLiteral("Right"), Qt::Key_Right},
-                                                        {QStringLiteral("Tab"), Qt::Key_Tab},
-                                                        {QStringLiteral("V"), Qt::Key_V}};
+            static const QHash<QString, Qt::Key> named {
+                {QStringLiteral("BS"), Qt::Key_Backspace},
+                {QStringLiteral("Left"), Qt::Key_Left},
+                {QStringLiteral("Right"), Qt::Key_Right},
+                {QStringLiteral("Tab"), Qt::Key_Tab},
+                {QStringLiteral("Backtab"), Qt::Key_Backtab},
+                {QStringLiteral("V"), Qt::Key_V}};
             QVERIFY2(named.contains(name), qPrintable(name));
             QTest::keyClick(handle, named.value(name), modifiers);
         }
@@ -111,6 +117,8 @@ private Q_SLOTS:
     void controlIsLaidOutAsDrawn();
     void keysMoveTheCaretBetweenBoxes_data();
     void keysMoveTheCaretBetweenBoxes();
+    void typingOnArrivalReplacesTheAddress_data();
+    void typingOnArrivalReplacesTheAddress();
     void pastedTextIsCleaned_data();
     void pastedTextIsCleaned();
     void setAddressSplitsAndCleans_data();
@@ -271,6 +279,62 @@ void IpEditTest::keysMoveTheCaretBetweenBoxes()
         QCOMPARE(focus->selectedText(), focus->text());
 }
 
+void IpEditTest::typingOnArrivalReplacesTheAddress_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("enter"); // how the focus comes in from the other edit
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("address");
+
+    for (const char *enter : {"tab", "backtab", "page"}) {
+        const QString how = QString::fromLatin1(enter);
+        QTest::addRow("%s: two-digit first box", enter) << "10.77.0.2" << how << "10.77.0.61"
+                                                        << "10.77.0.61";
+        QTest::addRow("%s: full first box", enter) << "192.168.1.254" << how << "10.0.0.5"
+                                                   << "10.0.0.5";
+        QTest::addRow("%s: three-digit numbers typed straight on", enter)
+            << "10.0.0.1" << how << "192.168.100.254"
+            << "192.168.100.254";
+        QTest::addRow("%s: into an empty control", enter) << "" << how << "172.16.5.9"
+                                                          << "172.16.5.9";
+    }
+}
+
+// Whatever the control shows when the focus comes into it is typed over: an address typed
+// on arrival is the address, never mixed with the one shown.
+void IpEditTest::typingOnArrivalReplacesTheAddress()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, enter);
+    QFETCH(QString, keys);
+    QFETCH(QString, address);
+
+    Harness h;
+    QVERIFY(h.Ready());
+    h.ip->SetAddress(shown);
+    h.other->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(h.FocusedBox(), 0);
+    if (enter == QLatin1String("tab"))
+        h.Type(QStringLiteral("{Tab}"));
+    else if (enter == QLatin1String("backtab"))
+        h.Type(QStringLiteral("{Backtab}"));
+    else
+        FocusEdit(h.ip->Edits.at(0)); // as a page gives it the focus on arrival
+    QCOMPARE(h.FocusedBox(), 1);
+    h.Type(keys);
+    QCOMPARE(h.ip->GetAddress(), address);
+
+    // A click puts the caret where the mouse is, and typing goes in there.
+    h.other->setFocus(Qt::OtherFocusReason);
+    h.ip->SetAddress(QStringLiteral("10.0.0.1"));
+    QLineEdit *first = h.ip->Edits.at(0);
+    QTest::mouseClick(first, Qt::LeftButton, Qt::NoModifier, QPoint(1, first->height() / 2));
+    QCOMPARE(h.FocusedBox(), 1);
+    QVERIFY(!first->hasSelectedText());
+    h.Type(QStringLiteral("1"));
+    QCOMPARE(first->text().size(), 3); // inserted at the caret, not typed over
+}
+
 void IpEditTest::pastedTextIsCleaned_data()
 {
     QTest::addColumn<QString>("before");
@@ -417,9 +481,11 @@ void IpEditTest::leavingTheControlNormalisesIt()
     QCOMPARE(exited.count(), 1);
     QCOMPARE(h.ip->GetAddress(), after.first().isEmpty() ? QString() : after.join(u'.'));
 
-    // Back in from outside, by Shift+Tab into the last box.
+    // Back in from outside by Shift+Tab, which reaches the last box first: the address is
+    // entered at its start, ready to be typed over.
     QTest::keyClick(h.window.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(h.FocusedBox(), 4);
+    QCOMPARE(h.FocusedBox(), 1);
+    QCOMPARE(h.ip->Edits.at(0)->selectedText(), h.ip->Edits.at(0)->text());
     QCOMPARE(entered.count(), 2);
     QCOMPARE(exited.count(), 1);
 }

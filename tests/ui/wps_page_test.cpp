@@ -301,9 +301,11 @@ private Q_SLOTS:
         QCOMPARE(QAccessible::queryAccessibleInterface(Page()->EdtPIN)->text(QAccessible::Name),
                  QStringLiteral("Client PIN:"));
 
+        // The options come first, then the PIN and the buttons. Tab reaches the options at the
+        // one that holds the focus (the checked one, on arrival); the arrows move within them.
         QList<QWidget *> chain;
         for (QWidget *w = Page()->RBtnPIN; chain.size() < 6; w = w->nextInFocusChain()) {
-            if (w->focusPolicy() & Qt::TabFocus)
+            if (w == Page()->RBtnPIN || w == Page()->RBtnPBC || w->focusPolicy() & Qt::TabFocus)
                 chain << w;
         }
         QCOMPARE(chain,

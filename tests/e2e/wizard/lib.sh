@@ -177,6 +177,23 @@ start_two_devices() { # ARG... (qrx-apsim's, for Lab)
     --reply-broadcast "$@"
 }
 
+# The set-up of a walk to the wireless pages: typed text as UTF-8 whatever locale ctest runs
+# in, the failure report (the wizard's last lines, the simulators'), the scratch folder, the two
+# devices (Lab holding a WPA-PSK network and running WPS quickly: started, one step,
+# "Configured"), the disc copy with its log on, and a display of our own.
+start_wireless_walk() { # CONTEXT (of the failure messages)
+  export LC_ALL=C.UTF-8
+  fail_context=$1
+  fail_log_title="wizard log (last lines)"
+  fail_log_lines=120
+  fail_sim_lines=40
+  start_work
+  start_two_devices --security wpa-psk --wpa-mode auto --cipher auto --psk lab-secret-1 \
+    --wps-script 3@0,10@100,34@200
+  copy_disc
+  start_display
+}
+
 # A copy of the disc folder in $work/disc, with the log switched on (the log file must exist
 # beforehand).
 copy_disc() {
@@ -233,6 +250,64 @@ check_a11y_bus() {
   screen_texts >/dev/null 2>"$work/a11y.err" || fail "no accessibility bus: $(cat "$work/a11y.err")"
 }
 
+# ---- Text fields and the focus as a screen reader finds them (a11y_fields.py).
+
+# The text fields showing, one "label <TAB> content" a line, and whether one reads TEXT.
+field_texts() { /usr/bin/python3 "$lib_dir/a11y_fields.py"; }
+field_reads() { # LABEL TEXT
+  local texts
+  texts=$(field_texts 2>/dev/null) || return 1
+  grep -qxF -- "$1"$'\t'"$2" <<<"$texts"
+}
+has_focus() { # ROLE NAME: the object that holds the keyboard focus
+  local texts
+  texts=$(field_texts 2>/dev/null) || return 1
+  grep -qxF -- "*"$'\t'"$1"$'\t'"$2" <<<"$texts"
+}
+# Inside the profile container: the last inner page it showed.
+current_inner() {
+  grep -a 'TFrameWlProfile::ShowInnerPage() ' "$work"/disc/qrx-setup*.Log | tail -n 1 |
+    sed 's/.*ShowInnerPage() //;s/\r$//'
+}
+on_inner() { [ "$(current_inner)" = "$1" ]; }
+expect_inner() { # PAGE WHAT
+  wait_for 30 on_inner "$1" || fail "$2: the profile pages show $(current_inner), not $1"
+}
+
+# ---- What the wizard sent, from the hex dump in its log.
+
+# The payload of the last request the wizard logged after LINE, as "TYPE LENGTH HEX" lines,
+# one TLV a line (hex in upper case). The engine logs each datagram before enciphering it.
+request_tlvs() { # LOG-LINE
+  /usr/bin/python3 - "$1" "$work"/disc/qrx-setup*.Log <<'PY'
+import re, sys
+marker, log = sys.argv[1], sys.argv[2]
+lines = [re.sub(r'^\([^)]*\) ', '', l.rstrip('\r\n')) for l in open(log, encoding='latin-1')]
+starts = [i for i, l in enumerate(lines) if l == marker]
+if not starts:
+    sys.exit(1)
+i = starts[-1] + 1
+while i < len(lines) and not lines[i].startswith('[Tx] size='):
+    i += 1
+size = int(lines[i].split('=')[1])
+data = bytearray()
+i += 1
+while len(data) < size and i < len(lines):
+    data += bytes.fromhex(lines[i])
+    i += 1
+if len(data) != size or data[:8] != b'SWP12345':
+    sys.exit(1)
+payload = data[18:18 + int.from_bytes(data[16:18], 'big')]
+p = 0
+while p + 2 <= len(payload):
+    t, n = payload[p], payload[p + 1]
+    print(f'{t:02X} {n} {payload[p + 2:p + 2 + n].hex().upper()}')
+    p += 2 + n
+PY
+}
+hex_of() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n' | tr '[:lower:]' '[:upper:]'; }
+# The size of the last request logged after LINE.
+
 # ---- Windows, keys and clicks.
 
 window_title='^QRX-502WB Setup Wizard$'
@@ -264,10 +339,12 @@ type_text() { # TEXT (into the focused control)
 # the launcher nor the wizard, and not the 190 x 50 wait window.
 popup() {
   # shellcheck disable=SC2034 # set by the eval of --shell output
-  local w WIDTH HEIGHT X Y SCREEN WINDOW
+  local w geometry WIDTH HEIGHT X Y SCREEN WINDOW
   for w in $(visible_windows); do
     [ "$w" = "$launcher" ] || [ "$w" = "$wizard" ] && continue
-    eval "$(xdotool getwindowgeometry --shell "$w")"
+    # A window may close between the search and this look (the wait window does).
+    geometry=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null) || continue
+    eval "$geometry"
     [ "$WIDTH" = 190 ] && [ "$HEIGHT" = 50 ] && continue
     echo "$w"
     return 0

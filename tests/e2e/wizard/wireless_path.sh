@@ -29,76 +29,10 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 path=$(one_of "${1:-}" manual wps) || usage "wireless_path.sh manual|wps"
 enter_wizard_lan "$@"
-# Typed text must reach the program as UTF-8, whatever locale ctest was started in.
-export LC_ALL=C.UTF-8
-fail_context=$path
-fail_log_title="wizard log (last lines)"
-fail_log_lines=120
-fail_sim_lines=40
+# The two access points ("Office" on LAN 0, answering by unicast; "Lab" on LAN 1, by
+# broadcast, with a WPA-PSK network and a quick WPS run), the disc and the display.
+start_wireless_walk "$path"
 
-start_work
-
-# ---- The access points: "Office" on LAN 0 (unicast answers), "Lab" on LAN 1 (broadcast).
-# Lab holds a WPA-PSK network and runs WPS quickly: started, one step, "Configured".
-start_two_devices --security wpa-psk --wpa-mode auto --cipher auto --psk lab-secret-1 \
-  --wps-script 3@0,10@100,34@200
-
-# ---- The disc, with the log switched on, and a display of our own.
-copy_disc
-start_display
-
-# The text fields showing, one "label <TAB> content" a line, and whether one reads TEXT.
-field_texts() { /usr/bin/python3 "$lib_dir/a11y_fields.py"; }
-field_reads() { # LABEL TEXT
-  local texts
-  texts=$(field_texts 2>/dev/null) || return 1
-  grep -qxF -- "$1"$'\t'"$2" <<<"$texts"
-}
-has_focus() { # ROLE NAME: the object that holds the keyboard focus
-  local texts
-  texts=$(field_texts 2>/dev/null) || return 1
-  grep -qxF -- "*"$'\t'"$1"$'\t'"$2" <<<"$texts"
-}
-# Inside the profile container: the last inner page it showed.
-current_inner() {
-  grep -a 'TFrameWlProfile::ShowInnerPage() ' "$work"/disc/qrx-setup*.Log | tail -n 1 |
-    sed 's/.*ShowInnerPage() //;s/\r$//'
-}
-on_inner() { [ "$(current_inner)" = "$1" ]; }
-expect_inner() { # PAGE WHAT
-  wait_for 30 on_inner "$1" || fail "$2: the profile pages show $(current_inner), not $1"
-}
-# The payload of the last request the wizard logged after LINE, as "TYPE LENGTH HEX" lines,
-# one TLV a line (hex in upper case). The engine logs each datagram before enciphering it.
-request_tlvs() { # LOG-LINE
-  /usr/bin/python3 - "$1" "$work"/disc/qrx-setup*.Log <<'PY'
-import re, sys
-marker, log = sys.argv[1], sys.argv[2]
-lines = [re.sub(r'^\([^)]*\) ', '', l.rstrip('\r\n')) for l in open(log, encoding='latin-1')]
-starts = [i for i, l in enumerate(lines) if l == marker]
-if not starts:
-    sys.exit(1)
-i = starts[-1] + 1
-while i < len(lines) and not lines[i].startswith('[Tx] size='):
-    i += 1
-size = int(lines[i].split('=')[1])
-data = bytearray()
-i += 1
-while len(data) < size and i < len(lines):
-    data += bytes.fromhex(lines[i])
-    i += 1
-if len(data) != size or data[:8] != b'SWP12345':
-    sys.exit(1)
-payload = data[18:18 + int.from_bytes(data[16:18], 'big')]
-p = 0
-while p + 2 <= len(payload):
-    t, n = payload[p], payload[p + 1]
-    print(f'{t:02X} {n} {payload[p + 2:p + 2 + n].hex().upper()}')
-    p += 2 + n
-PY
-}
-hex_of() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n' | tr '[:lower:]' '[:upper:]'; }
-# The size of the last request logged after LINE.
 request_size() { # LOG-LINE
   grep -a -A1 -- "$1" "$work"/disc/qrx-setup*.Log | tail -n 1 | sed -n 's/.*\[Tx\] size=\([0-9]*\).*/\1/p'
 }

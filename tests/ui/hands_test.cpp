@@ -1,0 +1,333 @@
+// The pages as a person's hands use them: what a field shows when the page gives it the focus
+// is typed over (on arrival, back from a later page, after a message box that sends the person
+// back to it); options act on their checked state whether a click, the keyboard or a screen
+// reader's action chose them; a page that arrives is ready for the keyboard.
+
+#include "WizardTestKit.h"
+
+#include "app/GlobalVar.h"
+#include "controls/UTrifaceBtn.h"
+#include "wizard/UFormMain.h"
+#include "wizard/UFrameDevIPCfg.h"
+#include "wizard/UFrameIPEditRect.h"
+#include "wizard/UFramePassword.h"
+#include "wizard/UFrameSetWlMethod.h"
+#include "wizard/UFrameSetupMethod.h"
+#include "wizard/UFrameWPSMethod.h"
+#include "wizard/UFrameWlProfPSK.h"
+#include "wizard/UFrameWlProfWEP.h"
+#include "wizard/UFrameWlProfile.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+#include <functional>
+
+using namespace wiztest;
+
+namespace {
+
+// 10.77.0.2/24 with gateway 10.77.0.1, as read from a device.
+LanConfig DeviceLan()
+{
+    LanConfig lan;
+    lan.ipMode = 0;
+    lan.lanIp = 0x0A4D0002u;
+    lan.lanNetmask = 0xFFFFFF00u;
+    lan.lanGateway = 0x0A4D0001u;
+    return lan;
+}
+
+// How an option is chosen.
+enum class Choose { Click, Keys, Accessibility };
+
+} // namespace
+
+class HandsTest : public QObject, public WizardFixture {
+    Q_OBJECT
+
+private:
+    // Keys as the keyboard sends them to whatever has the focus: characters stand for
+    // themselves, {Tab}, {Backtab}, {Return}, {Down}, {Up}, {BS} for those keys.
+    void Type(const QString &keys)
+    {
+        QWindow *handle = wizard->windowHandle();
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            if (keys.at(i) != u'{') {
+                QTest::keyClick(handle, keys.at(i).toLatin1());
+                continue;
+            }
+            const qsizetype close = keys.indexOf(u'}', i);
+            const QString name = keys.mid(i + 1, close - i - 1);
+            i = close;
+            static const QHash<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> named {
+                {QStringLiteral("Tab"), {Qt::Key_Tab, Qt::NoModifier}},
+                {QStringLiteral("Backtab"), {Qt::Key_Backtab, Qt::ShiftModifier}},
+                {QStringLiteral("Return"), {Qt::Key_Return, Qt::NoModifier}},
+                {QStringLiteral("Space"), {Qt::Key_Space, Qt::NoModifier}},
+                {QStringLiteral("Down"), {Qt::Key_Down, Qt::NoModifier}},
+                {QStringLiteral("Up"), {Qt::Key_Up, Qt::NoModifier}},
+                {QStringLiteral("BS"), {Qt::Key_Backspace, Qt::NoModifier}}};
+            QVERIFY2(named.contains(name), qPrintable(name));
+            QTest::keyClick(handle, named.value(name).first, named.value(name).second);
+        }
+    }
+    // Where the wizard's keys go: its focus widget (the window may wait to be activated again
+    // after a wait window or message box closed).
+    QWidget *Focus() const { return wizard->focusWidget(); }
+    // The page comes as a forward move brings it.
+    void Arrive(TFrameBase *page, int direction = DIR_FORWARD)
+    {
+        QVERIFY(wizard->ShowPage(page, direction, 0));
+        QCOMPARE(wizard->CurPage, page);
+    }
+    // The focus is at the start of the address control, and the address typed is the address.
+    void TypedOver(TFrameIPEditRect *edit, const QString &address)
+    {
+        QCOMPARE(Focus(), edit->Edits.at(0));
+        Type(address);
+        QCOMPARE(edit->GetAddress(), address);
+    }
+    static void Choose(QRadioButton *option, ::Choose how)
+    {
+        switch (how) {
+        case ::Choose::Click:
+            ClickIndicator(option);
+            break;
+        case ::Choose::Keys: {
+            // From the group's checked option, the arrow keys move the check.
+            QRadioButton *from = nullptr;
+            const auto group = option->parentWidget()->findChildren<QRadioButton *>();
+            for (QRadioButton *o : group) {
+                if (o->isChecked())
+                    from = o;
+            }
+            QVERIFY(from);
+            from->setFocus(Qt::TabFocusReason);
+            // Arrows move by where the options lie: down a column, across a row.
+            const QPoint d = option->pos() - from->pos();
+            const Qt::Key key = d.y() != 0 ? (d.y() > 0 ? Qt::Key_Down : Qt::Key_Up)
+                                           : (d.x() > 0 ? Qt::Key_Right : Qt::Key_Left);
+            for (int guard = 0; guard < group.size() && !option->isChecked(); ++guard)
+                QTest::keyClick(QApplication::focusWidget(), key);
+            break;
+        }
+        case ::Choose::Accessibility: {
+            // What a screen reader does: the option's own action, no click.
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(option);
+            QVERIFY(a && a->actionInterface());
+            const QStringList actions = a->actionInterface()->actionNames();
+            QVERIFY2(actions.contains(QAccessibleActionInterface::toggleAction()),
+                     qPrintable(actions.join(u',')));
+            a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            break;
+        }
+        }
+        QVERIFY2(option->isChecked(), qPrintable(option->objectName()));
+    }
+
+    std::unique_ptr<TFormMain> wizard;
+
+private Q_SLOTS:
+    void initTestCase() { InstallFakes(); }
+    void cleanupTestCase() { RemoveFakes(); }
+    void init()
+    {
+        disc.Load("");
+        ResetFakes();
+        GlobalVar.password = QStringLiteral("vobek");
+        GlobalVar.currentConfig = DeviceConfig();
+        GlobalVar.pendingConfig = DeviceConfig();
+        GlobalVar.currentConfig.lan = DeviceLan();
+        GlobalVar.pendingConfig.lan = DeviceLan();
+        wizard = std::make_unique<TFormMain>();
+        wizard->show();
+        wizard->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(wizard.get()));
+        DrainPosted();
+    }
+    void cleanup() { wizard.reset(); }
+
+    // The IP page arrives with the device's address in the first box's focus: typing replaces
+    // it, Tab leads to the mask, whose text is typed over as well.
+    void ipPageTypesOverWhatItShows()
+    {
+        TFrameDevIPCfg *page = wizard->FrameDevIPCfg1;
+        Arrive(page);
+        QCOMPARE(Focus(), page->IPEditIP->Edits.at(0));
+        Type(QStringLiteral("10.77.0.61{Tab}255.255.0.0"));
+        QCOMPARE(page->IPEditIP->GetAddress(), QStringLiteral("10.77.0.61"));
+        QCOMPARE(page->IPEditMask->GetAddress(), QStringLiteral("255.255.0.0"));
+
+        // Back from a later page: what was typed is kept, and typed over again.
+        Arrive(wizard->FrameSetWlMethod1);
+        Arrive(page, DIR_BACK);
+        QCOMPARE(page->IPEditIP->GetAddress(), QStringLiteral("10.77.0.61"));
+        QCOMPARE(Focus(), page->IPEditIP->Edits.at(0));
+        Type(QStringLiteral("192.168.7.20"));
+        QCOMPARE(page->IPEditIP->GetAddress(), QStringLiteral("192.168.7.20"));
+
+        // Shift+Tab walks back through the address's boxes, then reaches the gateway at its
+        // start (not at its last box, where Shift+Tab comes in).
+        Type(QStringLiteral("{Backtab}{Backtab}{Backtab}"));
+        QCOMPARE(Focus(), page->IPEditIP->Edits.at(0));
+        Type(QStringLiteral("{Backtab}"));
+        QCOMPARE(Focus(), page->IPEditGateway->Edits.at(0));
+        Type(QStringLiteral("10.77.0.254"));
+        QCOMPARE(page->IPEditGateway->GetAddress(), QStringLiteral("10.77.0.254"));
+    }
+
+    // The mask proposed on entering an empty mask is selected, so typing a mask replaces it.
+    void maskProposalIsTypedOver()
+    {
+        GlobalVar.pendingConfig.lan.lanNetmask = 0;
+        TFrameDevIPCfg *page = wizard->FrameDevIPCfg1;
+        Arrive(page);
+        QCOMPARE(page->IPEditMask->GetAddress(), QString());
+        Type(QStringLiteral("10.1.2.3{Tab}"));
+        QCOMPARE(page->IPEditMask->GetAddress(), QStringLiteral("255.0.0.0"));
+        TypedOver(page->IPEditMask, QStringLiteral("255.255.255.0"));
+    }
+
+    // A rule's message sends the person back to the entry it names, ready to be typed over.
+    void refusedEntryIsTypedOverAfterItsMessage()
+    {
+        TFrameDevIPCfg *page = wizard->FrameDevIPCfg1;
+        Arrive(page);
+        Type(QStringLiteral("10.77.0.61{Tab}255.0.255.0"));
+        ClickButton(page->BtnNext);
+        QCOMPARE(dialogs.Texts(), QStringList {"The Subnet Mask entered is invalid."});
+        TypedOver(page->IPEditMask, QStringLiteral("255.255.255.0"));
+
+        page->IPEditGateway->SetAddress(QStringLiteral("10.78.0.1"));
+        ClickButton(page->BtnNext);
+        QCOMPARE(dialogs.Texts().last(), QStringLiteral("The Default Gateway entered is invalid."));
+        TypedOver(page->IPEditGateway, QStringLiteral("10.77.0.9"));
+    }
+
+    // A refused login sends the person back to the password: the next one replaces it.
+    void passwordIsTypedOverAfterARefusedLogin()
+    {
+        TFramePassword *page = wizard->FramePassword1;
+        Arrive(page);
+        QCOMPARE(Focus(), page->EdtPassword);
+        Type(QStringLiteral("wrong{Return}"));
+        // No engine: the login cannot be sent, and it fails as a refused one does.
+        QTRY_COMPARE(dialogs.shown.size(), qsizetype(1));
+        QCOMPARE(GlobalVar.password, QStringLiteral("wrong"));
+        QCOMPARE(wizard->CurPage, page);
+        QCOMPARE(Focus(), page->EdtPassword);
+        Type(QStringLiteral("right{Return}"));
+        QTRY_COMPARE(dialogs.shown.size(), qsizetype(2));
+        QCOMPARE(GlobalVar.password, QStringLiteral("right"));
+    }
+
+    // The limit of 32 characters is reached by typing, over the default on arrival.
+    void passwordLimitIsReachedByTyping()
+    {
+        TFramePassword *page = wizard->FramePassword1;
+        Arrive(page);
+        Type(QString(40, u'p'));
+        QCOMPARE(page->EdtPassword->text(), QString(32, u'p'));
+    }
+
+    void optionsActOnTheirCheckedState_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("click") << int(Choose::Click);
+        QTest::newRow("arrow keys") << int(Choose::Keys);
+        QTest::newRow("accessibility action") << int(Choose::Accessibility);
+    }
+    void optionsActOnTheirCheckedState()
+    {
+        QFETCH(int, how);
+        const auto chosen = ::Choose(how);
+
+        // The setup method: the button's caption follows the option.
+        TFrameSetupMethod *method = wizard->FrameSetupMethod1;
+        Arrive(method);
+        QCOMPARE(method->BtnNext->text(), QStringLiteral("Configure"));
+        Choose(method->RBtnSetIP, chosen);
+        QCOMPARE(method->BtnNext->text(), QStringLiteral("Next"));
+        QCOMPARE(method->BtnNext->accessibleName(), QStringLiteral("Next"));
+        Choose(method->RBtnSetIPDHCP, chosen);
+        QCOMPARE(method->BtnNext->text(), QStringLiteral("Configure"));
+
+        // WPS: the PIN field is open only with the PIN method.
+        TFrameWPSMethod *wps = wizard->FrameWPSMethod1;
+        Arrive(wps);
+        QVERIFY(!wps->EdtPIN->isEnabled());
+        Choose(wps->RBtnPIN, chosen);
+        QVERIFY(wps->EdtPIN->isEnabled());
+        Choose(wps->RBtnPBC, chosen);
+        QVERIFY(!wps->EdtPIN->isEnabled());
+
+        // The IP page's own options (shown by a product's INI) open and close the addresses.
+        TFrameDevIPCfg *ip = wizard->FrameDevIPCfg1;
+        ip->RBtnDHCP->setVisible(true);
+        ip->RBtnStatic->setVisible(true);
+        Arrive(ip);
+        Choose(ip->RBtnDHCP, chosen);
+        for (TFrameIPEditRect *edit :
+             {ip->IPEditIP, ip->IPEditMask, ip->IPEditGateway, ip->IPEditDNS1, ip->IPEditDNS2})
+            QVERIFY2(!edit->isEnabled(), qPrintable(edit->objectName()));
+        Choose(ip->RBtnStatic, chosen);
+        for (TFrameIPEditRect *edit :
+             {ip->IPEditIP, ip->IPEditMask, ip->IPEditGateway, ip->IPEditDNS1, ip->IPEditDNS2})
+            QVERIFY2(edit->isEnabled(), qPrintable(edit->objectName()));
+    }
+
+    // Lists follow the shown choice when it is changed with the arrow keys, too.
+    void listsFollowTheKeyboard()
+    {
+        GlobalVar.pendingConfig.wl.wpaMode = 0;
+        TFrameWlProfile *profile = wizard->FrameWlProfile1;
+        Arrive(profile);
+        TFrameWlProfPSK *psk = profile->FrameWlProfPSK1;
+        QVERIFY(profile->ShowInnerPage(psk, DIR_FORWARD));
+        QCOMPARE(psk->CmbCipher->currentText(), GlobalVar.CipherTKIP);
+        psk->CmbWPAMode->setFocus(Qt::TabFocusReason);
+        Type(QStringLiteral("{Down}"));
+        QCOMPARE(psk->CmbWPAMode->currentText(), GlobalVar.WPA_WPA2);
+        QCOMPARE(psk->CmbCipher->currentText(), GlobalVar.CipherAES);
+
+        TFrameWlProfWEP *wep = profile->FrameWlProfWEP1;
+        QVERIFY(profile->ShowInnerPage(wep, DIR_FORWARD));
+        QCOMPARE(wep->EdtKey1->maxLength(), 10);
+        wep->CmbWEP->setFocus(Qt::TabFocusReason);
+        Type(QStringLiteral("{Down}"));
+        QCOMPARE(wep->EdtKey1->maxLength(), 26);
+    }
+
+    // A page that arrives has the keyboard on its first control (of options, the checked
+    // one), and Return presses the focused button as Space does.
+    void arrivingPagesAreReadyForTheKeyboard()
+    {
+        TFrameSetWlMethod *wl = wizard->FrameSetWlMethod1;
+        Arrive(wl);
+        QCOMPARE(Focus(), wl->RBtnManual);
+        Type(QStringLiteral("{Down}"));
+        QVERIFY(wl->RBtnWPS->isChecked());
+
+        TFrameWPSMethod *wps = wizard->FrameWPSMethod1;
+        Arrive(wps);
+        QCOMPARE(Focus(), wps->RBtnPBC);
+
+        QSignalSpy clicked(wps->BtnBack, &QAbstractButton::clicked);
+        wps->BtnBack->setFocus(Qt::TabFocusReason);
+        Type(QStringLiteral("{Return}"));
+        QTRY_COMPARE(clicked.count(), 1);
+        Type(QStringLiteral("{Space}"));
+        QCOMPARE(clicked.count(), 2);
+    }
+};
+
+QTEST_MAIN(HandsTest)
+#include "hands_test.moc"
