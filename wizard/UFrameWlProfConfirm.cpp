@@ -8,6 +8,8 @@
 #include "controls/UTrifaceBtn.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
@@ -205,7 +207,7 @@ bool TFrameWlProfConfirm::WriteSummary(const QString &path, const QStringList &l
         text += line.toUtf8() + "\r\n";
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return WriteInPlace(path, text);
     bool written = file.write(text) == text.size();
     // A write that stops half-way (a full disk, a file size limit) shows at the flush; commit
     // alone does not report it in every Qt version, and would put a cut file in place.
@@ -216,6 +218,22 @@ bool TFrameWlProfConfirm::WriteSummary(const QString &path, const QStringList &l
         return false;
     }
     return file.commit();
+}
+
+bool TFrameWlProfConfirm::WriteInPlace(const QString &path, const QByteArray &text)
+{
+    // The replace needs a new file beside the old one. In a folder that takes no new file, an
+    // existing file that may be written is written over where it is (a write that fails
+    // half-way then leaves it cut, and the caller reports it).
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    DebugPrint("TFrameWlProfConfirm::WriteSummary() no file beside it: written in place");
+    bool written = file.write(text) == text.size() && file.flush();
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
 }
 
 void TFrameWlProfConfirm::BtnSaveClick()

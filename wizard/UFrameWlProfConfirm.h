@@ -31,7 +31,9 @@ public:
     QStringList PrintoutLines() const;
     // Writes the summary to the file (CR LF line ends, UTF-8), replacing it only once the
     // whole text is written; false when it could not be written (an old file stays as it was).
+    // Where no new file can be made beside an existing one, that file is written in place.
     static bool WriteSummary(const QString &path, const QStringList &lines);
+    static bool WriteInPlace(const QString &path, const QByteArray &text);
 
     QGroupBox *GBoxConfirm = nullptr;
     QLabel *LbNetworkInfo = nullptr;

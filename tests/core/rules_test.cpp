@@ -220,6 +220,53 @@ TEST(DeviceRules, PreSharedKeysAndSsids)
     EXPECT_EQ(CheckSsid(QString(17, QChar(0x00E9))), QStringLiteral("ER_SSID_Length"));
 }
 
+// Every time-out, pause and limit that the pages and qrx-cli take from these rules, against
+// the numbers the device and the person are promised, written out here as numbers.
+TEST(DeviceRules, PromisedTimesAndLimits)
+{
+    const struct {
+        const char *name;
+        long long value;
+        long long promised;
+    } numbers[] = {
+        {"discovery collects replies (ms)", Timeouts::Discover, 4000},
+        {"search page's own end of a search (ms)", Timeouts::SearchFallback, 10000},
+        {"login page's login (ms)", Timeouts::Login, 2000},
+        {"login page's configuration read (ms)", Timeouts::GetConfig, 2000},
+        {"switch to DHCP (ms)", Timeouts::DhcpSetting, 35000},
+        {"static address (ms)", Timeouts::StaticSetting, 32000},
+        {"fresh login before a setting is sent again (ms)", Timeouts::ReLogin, 5000},
+        {"pause before a setting is read back (ms)", Timeouts::SettingSettle, 3000},
+        {"read-back after a setting (ms)", Timeouts::ReadBack, 15000},
+        {"wireless setting (ms)", Timeouts::WlSetting, 90000},
+        {"WPS request (ms)", Timeouts::WpsRequest, 10000},
+        {"WPS page's fresh login (ms)", Timeouts::WpsLogin, 2000},
+        {"WPS run without a result (ms)", Timeouts::WpsLimit, 180000},
+        {"WPS \"Idle\" after \"Start\" that ends a good run (ms)", Timeouts::WpsIdleWindow, 100000},
+        {"WPS pause after \"Configured\" (ms)", Timeouts::WpsConfiguredPause, 10000},
+        {"WPS pause after \"Idle\" (ms)", Timeouts::WpsIdlePause, 25000},
+        {"WPS read-back (ms)", Timeouts::WpsReadBack, 5000},
+        {"password (characters)", PasswordMaxChars, 32},
+        {"network name (bytes)", SsidMaxBytes, 32},
+        {"pre-shared key (characters)", PskMaxChars, 64},
+        {"64-bit WEP key edit (characters)", WepMaxLength(0), 10},
+        {"128-bit WEP key edit (characters)", WepMaxLength(1), 26},
+        {"WPS status event type", WpsStatusEvent, 150},
+        {"WPS status Idle", WPS_IDLE, 1},
+        {"WPS status failure", WPS_FAIL, 2},
+        {"WPS status Start", WPS_START, 3},
+        {"WPS status Configured", WPS_CONFIGURED, 34},
+    };
+    for (const auto &n : numbers)
+        EXPECT_EQ(n.value, n.promised) << n.name;
+    // The page time scale leaves the real times alone at 1 and scales every one alike.
+    SetPageTimeScale(1);
+    EXPECT_EQ(PageTime(32000), 32000);
+    SetPageTimeScale(0.1);
+    EXPECT_EQ(PageTime(35000), 3500);
+    SetPageTimeScale(1);
+}
+
 TEST(DeviceRules, WpsStatus)
 {
     EXPECT_EQ(WpsStatusText(0), QStringLiteral("Not used"));

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QTimer>
 #include <QUdpSocket>
@@ -327,6 +328,28 @@ TEST_F(Engine, TimeOutPostsTheRequestCode)
         }));
         EXPECT_EQ(got, (std::vector<Message> {{UM_UDP_TIMEOUT, r.code, 0}}));
         EXPECT_EQ(engine->State(), 0);
+    }
+}
+
+// However busy the machine, a request's wait never ends before its time-out: late is
+// possible, early is not.
+TEST_F(Engine, AWaitNeverEndsBeforeItsTime)
+{
+    for (int timeout : {40, 97, 200, 333}) {
+        SCOPED_TRACE(timeout);
+        QElapsedTimer clock;
+        clock.start();
+        engine->SendGetConfig(timeout);
+        std::vector<Message> got;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                got = recorder.Take();
+                return !got.empty();
+            },
+            timeout + 30000));
+        const qint64 waited = clock.elapsed();
+        EXPECT_EQ(got, (std::vector<Message> {{UM_UDP_TIMEOUT, 6, 0}}));
+        EXPECT_GE(waited, timeout);
     }
 }
 
@@ -692,6 +715,16 @@ TEST_F(Engine, EventsArriveWhateverIsPending)
     EXPECT_EQ(recorder.Take(),
               (std::vector<Message> {{UM_UDP_EVENT, 150, 34}, {UM_UDP_EVENT, 150, 257}}));
     EXPECT_TRUE(Logged("  TLVTYPE_OTHER_WPS_STATUS 34"));
+    EXPECT_EQ(engine->State(), 7);
+
+    // Logged in, the engine hears only its device: another access point's WPS status and
+    // end of login are dropped.
+    log.clear();
+    Feed(Reply(DeviceB, 6, Tlv(0x96, Hex("00 00 00 22"))));
+    Feed(Reply(DeviceB, 6, Tlv(0x95, {0})));
+    EXPECT_EQ(CountLogged("TFormUDP::ProcRecvData() FAIL destination address doesn't match"), 2u);
+    EXPECT_TRUE(recorder.Take().empty());
+    EXPECT_TRUE(engine->IsLoggedIn());
     EXPECT_EQ(engine->State(), 7);
 
     // The device ends the login: the pending request goes on waiting, the login is gone.

@@ -40,7 +40,11 @@
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace wiztest;
 
@@ -54,6 +58,35 @@ QByteArray ReadFile(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Sets the immutable attribute of a file or folder for its lifetime (on tells whether it
+// could); the attribute binds root too.
+struct Immutable {
+    explicit Immutable(const QString &path) : name(QFile::encodeName(path)) { on = Set(true); }
+    ~Immutable()
+    {
+        if (on)
+            Set(false);
+    }
+    Immutable(const Immutable &) = delete;
+    Immutable &operator=(const Immutable &) = delete;
+    bool Set(bool immutable) const
+    {
+        const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+    QByteArray name;
+    bool on = false;
+};
 
 } // namespace
 
@@ -237,11 +270,15 @@ private Q_SLOTS:
         TFrameSetWlMethod *page = wizard->FrameSetWlMethod1;
         EnterWlMethod();
         QVERIFY(page->RBtnManual->isChecked());
+        // A click alone writes nothing, whichever option it chooses: Next stores the choice.
+        GlobalVar.WirelessMethod = 5;
         ClickIndicator(page->RBtnWPS);
         QVERIFY(page->RBtnWPS->isChecked());
-        QCOMPARE(GlobalVar.WirelessMethod, 0);
-        GlobalVar.WirelessMethod = 5;
-        QCOMPARE(GlobalVar.WirelessMethod, 5); // a click alone writes nothing
+        ClickIndicator(page->RBtnManual);
+        QVERIFY(page->RBtnManual->isChecked());
+        ClickIndicator(page->RBtnWPS);
+        QVERIFY(page->RBtnWPS->isChecked());
+        QCOMPARE(GlobalVar.WirelessMethod, 5);
         ClickButton(page->BtnNext);
         QTRY_COMPARE(Current(), QStringLiteral("FrameWPSMethod1"));
         QCOMPARE(GlobalVar.WirelessMethod, 0);
@@ -496,10 +533,39 @@ private Q_SLOTS:
         QCOMPARE(Inner(), QStringLiteral("FrameWlProfSSID1"));
         QCOMPARE(Message(), QStringLiteral("The SSID is too long: it may have at most 32 bytes."));
         QCOMPARE(QByteArray(GlobalVar.pendingConfig.wl.ssid), QByteArray("   "));
+        // 16 of them and one more letter, typed: 33 bytes, refused.
+        dialogs.shown.clear();
+        Type(page->EdtSSID, QString(16, QChar(0x00E4)) + QLatin1Char('a'));
+        QCOMPARE(page->EdtSSID->text().size(), 17);
+        Click("BtnNext");
+        DrainPosted();
+        QCOMPARE(Inner(), QStringLiteral("FrameWlProfSSID1"));
+        QCOMPARE(Message(), QStringLiteral("The SSID is too long: it may have at most 32 bytes."));
         // 16 of them are exactly 32 bytes.
-        Type(page->EdtSSID, QString(16, QChar(0x00E4)));
+        QTest::keyClick(page->EdtSSID, Qt::Key_Backspace);
+        QCOMPARE(page->EdtSSID->text(), QString(16, QChar(0x00E4)));
         NextTo(QStringLiteral("FrameWlProfSecurity1"));
         QCOMPARE(QByteArray(GlobalVar.pendingConfig.wl.ssid), QString(16, QChar(0x00E4)).toUtf8());
+    }
+
+    // The disc's own settings name no network: the SSID page shows the access point's
+    // current name, so that changing only the security does not rename the network.
+    void shippedIniShowsTheDevicesName()
+    {
+        QFile shipped(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../disc/files/qrx-setup.ini"));
+        QVERIFY2(shipped.open(QIODevice::ReadOnly), qPrintable(shipped.fileName()));
+        Start(shipped.readAll());
+        QVERIFY(GlobalVar.MsgTitle.startsWith(QStringLiteral("QRX-502WB"))); // the disc's values
+        CopyWireText(GlobalVar.pendingConfig.wl.ssid, 33, QStringLiteral("Office"));
+        EnterProfile();
+        QCOMPARE(Ssid()->EdtSSID->text(), QStringLiteral("Office"));
+        Click("BtnNext");
+        QTRY_COMPARE(Inner(), QStringLiteral("FrameWlProfSecurity1"));
+        QCOMPARE(QByteArray(GlobalVar.pendingConfig.wl.ssid), QByteArray("Office"));
+        // A reset still starts from the built-in name.
+        WlConfig reset;
+        GlobalVar.SetDefaultWlConfig(reset);
+        QCOMPARE(QByteArray(reset.ssid), QByteArray("wireless"));
     }
 
     // The INI name shows on every forward entry, whatever the device or the user had; a
@@ -925,6 +991,32 @@ private Q_SLOTS:
         QCOMPARE(page->LbComfirmMsg->pos(), QPoint(32, 224));
     }
 
+    // Back to the security page and None chosen: the summary shows no key rows of the earlier
+    // choice, on screen or in the saved file.
+    void summaryAfterChoosingNone()
+    {
+        SetDeviceLan();
+        EnterProfile();
+        WalkToConfirm(SecPsk);
+        QCOMPARE(Confirm()->LbInfo3->text(), QStringLiteral("Key:"));
+        BackTo(QStringLiteral("FrameWlProfPSK1"));
+        BackTo(QStringLiteral("FrameWlProfSecurity1"));
+        Pick(Security()->CmbSecurity, SecNone);
+        NextTo(QStringLiteral("FrameWlProfConfirm1"));
+        TFrameWlProfConfirm *page = Confirm();
+        QCOMPARE(page->LblSecurity->text(), QStringLiteral("None"));
+        for (const QLabel *row : {page->LbInfo1, page->LbInfo2, page->LbInfo3, page->LblInfo1,
+                                  page->LblInfo2, page->LblInfo3})
+            QVERIFY2(row->text().isEmpty(), qPrintable(row->objectName() + ": " + row->text()));
+        QTemporaryDir folder;
+        dialogs.saveAnswer = folder.filePath(QStringLiteral("settings.txt"));
+        ClickButton(page->BtnSave);
+        const QByteArray saved = ReadFile(dialogs.saveAnswer);
+        QCOMPARE(saved.count("\r\n"), 7);
+        QVERIFY(saved.endsWith("\tSecurity Mode: None\r\n"));
+        QVERIFY(!saved.contains("correct horse"));
+    }
+
     // The key rows' captions are read from the INI at every forward entry; LbKey names the key
     // row of WEP and WPA-PSK alike.
     void summaryCaptionsFromIni()
@@ -1041,6 +1133,55 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(path), QByteArray("old content\r\n"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"old.txt"}));
         QCOMPARE(Inner(), QStringLiteral("FrameWlProfConfirm1"));
+    }
+
+    // A file the person may write, in a folder that takes no new file beside it: the summary
+    // is written over it in place. A folder with the immutable attribute refuses new files
+    // even to root, while the files already in it stay writable.
+    void saveInPlaceWhereNoFileCanBeAdded()
+    {
+        GlobalVar.MsgTitle = QStringLiteral("Setup");
+        SetDeviceLan();
+        EnterProfile();
+        WalkToConfirm(SecNone);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("settings.txt"));
+        const QString locked = folder.filePath(QStringLiteral("locked.txt"));
+        for (const QString &name : {path, locked}) {
+            QFile old(name);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(4000, 'o'));
+        }
+        Immutable lockedFolder(folder.path());
+        if (!lockedFolder.on)
+            QSKIP("this file system or process cannot set the immutable attribute");
+        QFile probe(folder.filePath(QStringLiteral("probe.txt")));
+        QVERIFY(!probe.open(QIODevice::WriteOnly)); // the folder takes no new file, really
+
+        dialogs.saveAnswer = path;
+        ClickButton(Confirm()->BtnSave);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(Message()));
+        const QByteArray saved = ReadFile(path);
+        QVERIFY(saved.startsWith("Network Settings\r\n\tIP Address: 192.168.0.10\r\n"));
+        QCOMPARE(saved.count("\r\n"), 7);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+                 QStringList({"locked.txt", "settings.txt"}));
+
+        // A file that cannot be written either, and a new file there: the message, nothing
+        // changed.
+        Immutable lockedFile(locked);
+        QVERIFY(lockedFile.on);
+        const QString text = QStringLiteral("Unable to save the settings to the file.\n");
+        for (const QString &name : {locked, folder.filePath(QStringLiteral("new.txt"))}) {
+            dialogs.shown.clear();
+            dialogs.saveAnswer = name;
+            ClickButton(Confirm()->BtnSave);
+            QCOMPARE(dialogs.Texts(), QStringList {text + QDir::toNativeSeparators(name)});
+            QCOMPARE(dialogs.shown[0].caption, QStringLiteral("Setup"));
+        }
+        QCOMPARE(ReadFile(locked), QByteArray(4000, 'o'));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+                 QStringList({"locked.txt", "settings.txt"}));
     }
 
     // ---- Print

@@ -67,7 +67,8 @@ public:
         }
     }
     // Script tokens, one per turn of the event loop: a status number is reported, "+ms"
-    // moves the clock on, "?" delivers an event of another type than a WPS status.
+    // moves the clock on, "?" delivers an event of another type than a WPS status. After the
+    // reply, "S@T" reports status S when T ms of page time have passed since the reply.
     QStringList beforeReply, afterReply;
 
     void LogIn()
@@ -86,6 +87,7 @@ public:
     }
     void Forget()
     {
+        waited.clear();
         requests.clear();
         requestTimes.clear();
         sent.clear();
@@ -99,6 +101,7 @@ public:
     }
 
     QStringList requests; // "Login", "Logout", "WPSPBC", "WPSPIN", "GetConfig", in order
+    QMap<QString, QList<int>> waited; // how long the engine waited for each request (ms)
     QList<qint64> requestTimes;
     std::vector<Bytes> sent; // each request as the engine built it, before enciphering
     QStringList log; // every log text
@@ -138,6 +141,8 @@ private:
     }
     void Answer(const QString &r)
     {
+        // The engine has started its wait for this request by now.
+        waited[r] << engine->TimerWait->interval();
         int result = 1;
         if (!planned.value(r).isEmpty())
             result = planned[r].takeFirst();
@@ -153,7 +158,19 @@ private:
             Feed(4, Tlv(0x91, {uint8_t(result)}));
             if (result != 0)
                 wpsAccepted = clock.elapsed();
-            Then(afterReply);
+            // "S@T": status S reported T ms (page time) after the reply; the rest in turns.
+            QStringList turns;
+            for (const QString &step : afterReply) {
+                const qsizetype at = step.indexOf(u'@');
+                if (at < 0) {
+                    turns << step;
+                    continue;
+                }
+                const uint32_t status = step.left(at).toUInt();
+                QTimer::singleShot(PageTime(step.mid(at + 1).toInt()), Qt::PreciseTimer, this,
+                                   [this, status] { Status(status); });
+            }
+            Then(turns);
         }
     }
     // The rest of a script on the next turn: the page has handled what came before.
@@ -354,7 +371,7 @@ private Q_SLOTS:
             << ""
             << ""
             << "3 257 +5000 34 2"
-            << "WPSPBC GetConfig" << true << Timeouts::WpsConfiguredPause
+            << "WPSPBC GetConfig" << true << 10000
             << QStringList {"TFrameWPSMethod::RecvWPSStatus 3=Start WSC Process",
                             "TFrameWPSMethod::RecvWPSStatus 257=PBC:TOO MANY AP", configured,
                             // during the pause
@@ -364,8 +381,21 @@ private Q_SLOTS:
             << ""
             << ""
             << "3 +90000 1"
-            << "WPSPBC GetConfig" << true << Timeouts::WpsIdlePause
+            << "WPSPBC GetConfig" << true << 25000
             << QStringList {"TFrameWPSMethod::RecvWPSStatus 1=Idle"};
+        QTest::newRow("idle exactly 100 s after the start")
+            << ""
+            << ""
+            << ""
+            << "3 +100000 1"
+            << "WPSPBC GetConfig" << true << 25000
+            << QStringList {"TFrameWPSMethod::RecvWPSStatus 1=Idle"};
+        QTest::newRow("idle 100.001 s after the start")
+            << ""
+            << ""
+            << ""
+            << "3 +100001 1"
+            << "WPSPBC" << false << 0 << QStringList {"TFrameWPSMethod::RecvWPSStatus 1=Idle"};
         QTest::newRow("idle 101 s after the start")
             << ""
             << ""
@@ -396,6 +426,16 @@ private Q_SLOTS:
                             "TFrameWPSMethod::WndProc UM_UDP_EVENT, 151, 7",
                             "TFrameWPSMethod::RecvWPSStatus 10=Send M1",
                             "TFrameWPSMethod::TimerTimeroutTimer"};
+        // The limit runs from the device's acceptance: a "Start" at 70 % of it does not start
+        // it again, so the run fails before the "Configured" at 135 %.
+        QTest::newRow("limit from the acceptance, whatever follows")
+            << ""
+            << ""
+            << ""
+            << "3@126000 34@243000"
+            << "WPSPBC" << false << 0
+            << QStringList {"TFrameWPSMethod::RecvWPSStatus 3=Start WSC Process",
+                            "TFrameWPSMethod::TimerTimeroutTimer"};
         // The start before the reply does not count: "Idle" 50 s later has none to go by.
         QTest::newRow("status before the reply")
             << ""
@@ -415,12 +455,12 @@ private Q_SLOTS:
                                              << ""
                                              << ""
                                              << "WPSPBC" << false << 0 << QStringList();
-        QTest::newRow("one silence") << ""
-                                     << "WPSPBC=-"
-                                     << ""
-                                     << "3 34"
-                                     << "WPSPBC Logout Login WPSPBC GetConfig" << true
-                                     << Timeouts::WpsConfiguredPause << QStringList {configured};
+        QTest::newRow("one silence")
+            << ""
+            << "WPSPBC=-"
+            << ""
+            << "3 34"
+            << "WPSPBC Logout Login WPSPBC GetConfig" << true << 10000 << QStringList {configured};
         QTest::newRow("two silences")
             << ""
             << "WPSPBC=- WPSPBC=-"
@@ -432,8 +472,7 @@ private Q_SLOTS:
             << ""
             << ""
             << "3 34"
-            << "Login WPSPBC GetConfig" << true << Timeouts::WpsConfiguredPause
-            << QStringList {configured};
+            << "Login WPSPBC GetConfig" << true << 10000 << QStringList {configured};
         QTest::newRow("never logged in, login refused") << "logged-out"
                                                         << "Login=0"
                                                         << ""
@@ -476,6 +515,15 @@ private Q_SLOTS:
         const qint64 ended = device->clock.elapsed();
         QCOMPARE(device->requests.join(u' '), requests);
         QCOMPARE(GlobalVar.WpsMethod, 1);
+        // How long each request was given: the WPS request 10 s, the page's fresh login 2 s,
+        // the read-back 5 s.
+        const QMap<QString, int> promised {{QStringLiteral("WPSPBC"), PageTime(10000)},
+                                           {QStringLiteral("Login"), PageTime(2000)},
+                                           {QStringLiteral("GetConfig"), PageTime(5000)}};
+        for (auto it = promised.begin(); it != promised.end(); ++it) {
+            for (int waited : device->waited.value(it.key()))
+                QCOMPARE(waited, it.value());
+        }
         for (const QString &line : logged)
             QVERIFY2(device->log.contains(line), qPrintable(line));
         if (pause > 0) {
@@ -485,7 +533,7 @@ private Q_SLOTS:
                     >= PageTime(pause));
         }
         if (logged.contains(QStringLiteral("TFrameWPSMethod::TimerTimeroutTimer")))
-            QVERIFY(ended - device->wpsAccepted >= PageTime(Timeouts::WpsLimit));
+            QVERIFY(ended - device->wpsAccepted >= PageTime(180000));
         else
             QVERIFY(!device->log.contains(QStringLiteral("TFrameWPSMethod::TimerTimeroutTimer")));
 
@@ -519,6 +567,24 @@ private Q_SLOTS:
         ResetFakes();
         device->afterReply = {QStringLiteral("3"), QStringLiteral("+1000"), QStringLiteral("1")};
         RunWps();
+        ExpectOutcome(true);
+    }
+
+    // Every attempt has its own one fresh login: an attempt that spent it on a silence does
+    // not leave the next attempt without one.
+    void eachAttemptHasItsOwnReLogin()
+    {
+        device->LogIn();
+        device->Plan(QStringLiteral("WPSPBC=- WPSPBC=- WPSPBC=-"));
+        device->afterReply = {QStringLiteral("3"), QStringLiteral("34")};
+        RunWps();
+        QCOMPARE(device->requests.join(u' '), QStringLiteral("WPSPBC Logout Login WPSPBC"));
+        ExpectOutcome(false);
+        ResetFakes();
+        device->Forget();
+        RunWps();
+        QCOMPARE(device->requests.join(u' '),
+                 QStringLiteral("WPSPBC Logout Login WPSPBC GetConfig"));
         ExpectOutcome(true);
     }
 

@@ -12,6 +12,7 @@
 #include "app/utility.h"
 #include "controls/UListView.h"
 #include "controls/UTrifaceBtn.h"
+#include "protocol/CIPHelp.h"
 #include "protocol/UFormUDP.h"
 #include "wizard/UFormProgress.h"
 #include "wizard/UFrameDevIPCfg.h"
@@ -67,6 +68,8 @@ class DevicePagesTest : public QObject, public WizardFixture {
     std::unique_ptr<LanProcess> rulesSimulator; // one device for the whole rules table
     QStringList log;
     QList<qint64> logTimes; // when each line of log was written
+    // Each request the engine sent with a wait, and how long it waited ("GetConfig 200").
+    QStringList waited;
     QElapsedTimer clock;
     WaitWindowCounter waits;
 
@@ -92,6 +95,16 @@ class DevicePagesTest : public QObject, public WizardFixture {
         return int(QString::fromStdString(sim->err).count(line));
     }
     int Logged(const QString &line) const { return int(log.count(line)); }
+    // How long the engine waited for each request of the kind ("IPSetting"), in order.
+    QList<int> Waited(const QString &request) const
+    {
+        QList<int> times;
+        for (const QString &entry : waited) {
+            if (entry.section(u' ', 0, 0) == request)
+                times << entry.section(u' ', 1).toInt();
+        }
+        return times;
+    }
 
     QString Current() const { return CurrentPage(*wizard); }
     // Keys go to the focus widget of the active window; a wait window or message box that was
@@ -102,6 +115,12 @@ class DevicePagesTest : public QObject, public WizardFixture {
         QVERIFY(QTest::qWaitForWindowActive(wizard.get()));
     }
     TFrameDevList *DevList() const { return wizard->FrameDevList1; }
+    // The page entered anew by Next (from the login page's place in the wizard).
+    void EnterForward(TFrameBase *page)
+    {
+        QVERIFY(wizard->ShowPage(wizard->FramePassword1, DIR_BACK, 0));
+        QVERIFY(wizard->ShowPage(page, DIR_FORWARD, 0));
+    }
 
     // The device search page entered by Next from the second tutorial page, search finished.
     void SearchFromTutorial()
@@ -149,6 +168,20 @@ private Q_SLOTS:
         SetDebugObserver([this](const QByteArray &text) {
             log << QString::fromUtf8(text);
             logTimes << clock.elapsed();
+            // The engine starts its wait once the request is out; read it on the next turn.
+            // A logout is never waited for here, and its wait would be the next request's.
+            static const QRegularExpression send(QStringLiteral("^TFormUDP::Send(\\w+)\\(\\)$"));
+            const QRegularExpressionMatch m = send.match(QString::fromUtf8(text));
+            if (m.hasMatch() && m.captured(1) != QLatin1String("Logout")) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, request = m.captured(1)] {
+                        if (engine)
+                            waited
+                                << request + u' ' + QString::number(engine->TimerWait->interval());
+                    },
+                    Qt::QueuedConnection);
+            }
         });
         qApp->installEventFilter(&waits);
         engine = std::make_unique<TFormUDP>();
@@ -167,6 +200,7 @@ private Q_SLOTS:
         waits.shown = 0;
         log.clear();
         logTimes.clear();
+        waited.clear();
     }
     void cleanup()
     {
@@ -175,6 +209,7 @@ private Q_SLOTS:
                 qWarning("--- simulator:\n%s", s->err.c_str());
             qWarning("--- log:\n%s", qPrintable(log.join(u'\n')));
         }
+        CIPHelp::SetAdapterSource({});
         engine->CloseAdapters();
         simulators.clear();
         DrainPosted();
@@ -220,6 +255,13 @@ private Q_SLOTS:
         QCOMPARE(list->Row(1)->text(0), QString()); // a device without a name
         QCOMPARE(list->Row(1)->text(1), MacB);
         QVERIFY(!DevList()->BtnCfg->isEnabled());
+        // The engine collects answers 4 s; the page's own end of a search comes after 10 s.
+        QCOMPARE(Waited(QStringLiteral("Discover")), QList<int> {PageTime(4000)});
+        QCOMPARE(DevList()->TimerSearch->interval(), PageTime(10000));
+        // A time-out once the search is over lists nobody twice.
+        SendMessage(wizard.get(), UM_UDP_TIMEOUT, REQ_DISCOVER, 0);
+        SendMessage(wizard.get(), UM_UDP_TIMEOUT, REQ_LOGIN, 0);
+        QCOMPARE(list->RowCount(), 2);
         list->setCurrentItem(list->Row(1));
         QVERIFY(DevList()->BtnCfg->isEnabled());
 
@@ -249,6 +291,31 @@ private Q_SLOTS:
         QVERIFY(DevList()->Searching());
         QTRY_VERIFY_WITH_TIMEOUT(!DevList()->Searching(), 15000);
         QCOMPARE(list->RowCount(), 2);
+    }
+
+    // Refresh when no adapter can be opened: the engine's message, an empty list, no search,
+    // Refresh still there to try again.
+    void refreshWithoutAdapter()
+    {
+        QVERIFY(Simulator(0, Device(MacA, QStringLiteral("AP"))));
+        SearchFromTutorial();
+        QCOMPARE(DevList()->LvDevList->RowCount(), 1);
+        DevList()->LvDevList->setCurrentItem(DevList()->LvDevList->Row(0));
+        CIPHelp::SetAdapterSource([] { return std::vector<AdapterInfo> {}; });
+        ClickButton(DevList()->BtnRefresh);
+        QCOMPARE(dialogs.Texts(),
+                 QStringList {QStringLiteral("Unable to initialize adapter interface.")});
+        DrainPosted();
+        QCOMPARE(DevList()->LvDevList->RowCount(), 0);
+        QVERIFY(!DevList()->Searching());
+        QVERIFY(!DevList()->PlSearch->isVisible());
+        QVERIFY(DevList()->BtnRefresh->isEnabled());
+        QVERIFY(!DevList()->BtnCfg->isEnabled());
+        // With the adapters back, Refresh finds the device again.
+        CIPHelp::SetAdapterSource({});
+        ClickButton(DevList()->BtnRefresh);
+        QTRY_VERIFY_WITH_TIMEOUT(!DevList()->Searching(), 15000);
+        QCOMPARE(DevList()->LvDevList->RowCount(), 1);
     }
 
     // Refreshed again and again while a device floods the adapter with junk and answers each
@@ -328,6 +395,10 @@ private Q_SLOTS:
         QVERIFY(sim);
         LogIn(MacA, password);
         QCOMPARE(GlobalVar.password, password);
+        // The login and the configuration read are given 2 s each.
+        QCOMPARE(Waited(QStringLiteral("Login")), QList<int> {PageTime(2000)});
+        for (int ms : Waited(QStringLiteral("GetConfig")))
+            QCOMPARE(ms, PageTime(2000));
         if (success) {
             QVERIFY(dialogs.shown.isEmpty());
             QTRY_COMPARE(Current(), QStringLiteral("FrameSetupMethod1"));
@@ -347,6 +418,20 @@ private Q_SLOTS:
             QCOMPARE(GlobalVar.currentConfig.lan.lanIp, 0u);
         }
         QCOMPARE(Heard(sim, QStringLiteral("getconfig")), configReads);
+    }
+
+    // The password edit takes 32 characters from the keyboard, and no more.
+    void passwordTypedUpToItsLimit()
+    {
+        GlobalVar.password = QStringLiteral("vobek");
+        QVERIFY(wizard->ShowPage(DevList(), DIR_BACK, 0));
+        QVERIFY(wizard->ShowPage(wizard->FramePassword1, DIR_FORWARD, 0));
+        Activate();
+        QLineEdit *edit = wizard->FramePassword1->EdtPassword;
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        QTest::keyClicks(edit, QString(40, QLatin1Char('p')));
+        QCOMPARE(edit->text().size(), 32);
+        QVERIFY(edit->text().endsWith(QString(27, QLatin1Char('p'))));
     }
 
     // ---- Setup method page: the switch to DHCP
@@ -370,6 +455,8 @@ private Q_SLOTS:
             << QStringList {"--drop", "set-ip:once"} << false << true << 2 << 2 << 2;
         QTest::newRow("NonWorking goes on")
             << QStringList {"--result-zero", "set-ip"} << true << false << 1 << 1 << 2;
+        QTest::newRow("accepted, read-back silent")
+            << QStringList {"--drop", "getconfig:after=1"} << false << false << 1 << 1 << 2;
     }
     void dhcpSwitch()
     {
@@ -387,8 +474,14 @@ private Q_SLOTS:
         QCOMPARE(page->BtnNext->text(), QStringLiteral("Configure"));
         GlobalVar.NonWorking = nonWorking;
         log.clear();
+        waited.clear();
         ClickButton(page->BtnNext);
         QCOMPARE(waits.shown, waitWindows);
+        // The switch is given 35 s, a fresh login 5 s, the read-back 15 s.
+        QTRY_COMPARE(Waited(QStringLiteral("IPSetting")), QList<int>(settings, PageTime(35000)));
+        QCOMPARE(Waited(QStringLiteral("Login")), QList<int>(logins - 1, PageTime(5000)));
+        for (int ms : Waited(QStringLiteral("GetConfig")))
+            QCOMPARE(ms, PageTime(15000));
         if (success) {
             QVERIFY(dialogs.shown.isEmpty());
             QTRY_COMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
@@ -438,6 +531,96 @@ private Q_SLOTS:
         QTRY_COMPARE(Current(), QStringLiteral("FrameSetupMethod1"));
         QCOMPARE(engine->DeviceMac(), GlobalVar.selectedDevice.mac);
         QCOMPARE(MacToText(GlobalVar.selectedDevice.mac), MacB);
+    }
+
+    // A gateway of 0.0.0.0 or 255.255.255.255 is shown as none, on the setup method page and
+    // in the IP settings page's gateway control.
+    void gatewayShownBlank_data()
+    {
+        QTest::addColumn<uint>("gateway");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("0.0.0.0") << 0u << "";
+        QTest::newRow("255.255.255.255") << 0xFFFFFFFFu << "";
+        QTest::newRow("192.168.1.1") << 0xC0A80101u << "192.168.1.1";
+    }
+    void gatewayShownBlank()
+    {
+        QFETCH(uint, gateway);
+        QFETCH(QString, shown);
+        for (LanConfig *lan : {&GlobalVar.currentConfig.lan, &GlobalVar.pendingConfig.lan}) {
+            lan->ipMode = 0;
+            lan->lanIp = 0xC0A801FE;
+            lan->lanNetmask = 0xFFFFFF00;
+            lan->lanGateway = gateway;
+        }
+        EnterForward(wizard->FrameSetupMethod1);
+        QCOMPARE(wizard->FrameSetupMethod1->LblIP->text(), QStringLiteral("192.168.1.254"));
+        QCOMPARE(wizard->FrameSetupMethod1->LblGateway->text(), shown);
+        QVERIFY(wizard->ShowPage(wizard->FrameDevIPCfg1, DIR_FORWARD, 0));
+        QCOMPARE(wizard->FrameDevIPCfg1->IPEditIP->GetAddress(), QStringLiteral("192.168.1.254"));
+        QCOMPARE(wizard->FrameDevIPCfg1->IPEditGateway->GetAddress(), shown);
+    }
+
+    // The web interface option, made visible as the INI can: Next opens the device's own
+    // pages in the browser and the page stays, with nothing sent.
+    void webUiOption()
+    {
+        GlobalVar.currentConfig.lan.lanIp = 0xC0A801FE;
+        TFrameSetupMethod *page = wizard->FrameSetupMethod1;
+        EnterForward(page);
+        page->RBtnWebUI->setVisible(true);
+        ClickIndicator(page->RBtnWebUI);
+        QVERIFY(page->RBtnWebUI->isChecked());
+        ClickButton(page->BtnNext);
+        DrainPosted();
+        page->RBtnWebUI->setVisible(false);
+        QCOMPARE(shell.executed, QStringList {QStringLiteral("open http://192.168.1.254/")});
+        QCOMPARE(Current(), QStringLiteral("FrameSetupMethod1"));
+        QCOMPARE(waits.shown, 0);
+        QVERIFY(dialogs.shown.isEmpty());
+        QVERIFY(!log.contains(QStringLiteral("TFormUDP::SendIPSetting()")));
+    }
+
+    // The address controls are enabled exactly while the static option is chosen (the
+    // options are hidden unless the INI shows them), by mouse and by arrow key.
+    void addressBoxesFollowTheOption()
+    {
+        TFrameDevIPCfg *page = wizard->FrameDevIPCfg1;
+        EnterForward(page);
+        const QList<TFrameIPEditRect *> boxes {page->IPEditIP, page->IPEditMask,
+                                               page->IPEditGateway, page->IPEditDNS1,
+                                               page->IPEditDNS2};
+        const auto enabled = [&](bool on) {
+            for (TFrameIPEditRect *box : boxes) {
+                if (box->isEnabled() != on || box->Edits[0]->isEnabled() != on)
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(page->RBtnStatic->isChecked());
+        QVERIFY(enabled(true));
+        page->RBtnDHCP->setVisible(true);
+        page->RBtnStatic->setVisible(true);
+        ClickIndicator(page->RBtnDHCP);
+        QVERIFY(page->RBtnDHCP->isChecked());
+        QVERIFY(enabled(false));
+        ClickIndicator(page->RBtnStatic);
+        QVERIFY(enabled(true));
+        Activate();
+        page->RBtnStatic->setFocus();
+        QTest::keyClick(page->RBtnStatic, Qt::Key_Left); // the two stand side by side
+        QVERIFY(page->RBtnDHCP->isChecked());
+        QVERIFY(enabled(false));
+        QTest::keyClick(page->RBtnDHCP, Qt::Key_Right);
+        QVERIFY(page->RBtnStatic->isChecked());
+        QVERIFY(enabled(true));
+        page->RBtnDHCP->setVisible(false);
+        page->RBtnStatic->setVisible(false);
+        // A forward entry chooses the static option again.
+        page->RBtnDHCP->setChecked(true);
+        EnterForward(page);
+        QVERIFY(page->RBtnStatic->isChecked());
+        QVERIFY(enabled(true));
     }
 
     // ---- IP settings page
@@ -527,8 +710,10 @@ private Q_SLOTS:
         page->IPEditIP->SetAddress(ip);
         page->IPEditMask->SetAddress(mask);
         page->IPEditGateway->SetAddress(gateway);
+        GlobalVar.pendingConfig.lan.ipMode = 1; // as a device on DHCP left it
         ClickButton(page->BtnNext);
         QCOMPARE(dialogs.Texts(), QStringList {MessageText(message)});
+        QCOMPARE(GlobalVar.pendingConfig.lan.ipMode, 0); // chosen before the rules ran
         DrainPosted();
         QCOMPARE(Current(), QStringLiteral("FrameDevIPCfg1"));
         QCOMPARE(waits.shown, 0);
@@ -567,10 +752,14 @@ private Q_SLOTS:
         QTRY_COMPARE(page->IPEditMask->GetAddress(), QStringLiteral("255.0.0.0"));
         page->IPEditMask->SetAddress(QStringLiteral("255.255.255.0"));
         page->IPEditGateway->SetAddress(QStringLiteral("10.77.0.1"));
+        waited.clear();
         ClickButton(page->BtnNext);
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.Texts().join(u'|')));
         QCOMPARE(page->IPEditIP->GetAddress(), QStringLiteral("10.77.0.254")); // not .255
         QTRY_COMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
+        // The setting is given 32 s, the read-back 15 s.
+        QCOMPARE(Waited(QStringLiteral("IPSetting")), QList<int> {PageTime(32000)});
+        QCOMPARE(Waited(QStringLiteral("GetConfig")), QList<int> {PageTime(15000)});
         // Read back from the device.
         const LanConfig &lan = GlobalVar.currentConfig.lan;
         QCOMPARE(lan.ipMode, 0);
@@ -578,6 +767,36 @@ private Q_SLOTS:
         QCOMPARE(lan.lanNetmask, 0xFFFFFF00u);
         QCOMPARE(lan.lanGateway, 0x0A4D0001u);
         QCOMPARE(Heard(sim, QStringLiteral("set-ip")), 1);
+    }
+
+    // The device accepts the address but its configuration read stays silent: the setting
+    // failed. With NonWorking the wizard goes on; Back returns to the entries as typed.
+    void ipPageReadBackSilent()
+    {
+        LanProcess *sim
+            = Simulator(0,
+                        Device(MacA, QStringLiteral("AP"),
+                               {QStringLiteral("--drop"), QStringLiteral("getconfig:after=1")}));
+        QVERIFY(sim);
+        LogInTo(MacA, QStringLiteral("FrameSetupMethod1"));
+        ClickIndicator(wizard->FrameSetupMethod1->RBtnSetIP);
+        ClickButton(wizard->FrameSetupMethod1->BtnNext);
+        QTRY_COMPARE(Current(), QStringLiteral("FrameDevIPCfg1"));
+        TFrameDevIPCfg *page = wizard->FrameDevIPCfg1;
+        page->IPEditIP->SetAddress(QStringLiteral("10.77.0.60"));
+        page->IPEditMask->SetAddress(QStringLiteral("255.255.255.0"));
+        page->IPEditGateway->SetAddress(QStringLiteral("10.77.0.1"));
+        GlobalVar.NonWorking = true;
+        ClickButton(page->BtnNext);
+        QCOMPARE(dialogs.Texts(), QStringList {MessageText(QStringLiteral("ER_CONNECT"))});
+        QTRY_COMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
+        QCOMPARE(Heard(sim, QStringLiteral("set-ip")), 1);
+        QTRY_COMPARE(Heard(sim, QStringLiteral("getconfig")), 2);
+        ClickButton(wizard->FrameSetWlMethod1->BtnBack);
+        QTRY_COMPARE(Current(), QStringLiteral("FrameDevIPCfg1"));
+        QCOMPARE(page->IPEditIP->GetAddress(), QStringLiteral("10.77.0.60"));
+        QCOMPARE(page->IPEditMask->GetAddress(), QStringLiteral("255.255.255.0"));
+        QCOMPARE(page->IPEditGateway->GetAddress(), QStringLiteral("10.77.0.1"));
     }
 
     void ipPageMaskByClass_data()
@@ -647,6 +866,11 @@ private Q_SLOTS:
             << QStringList {"--connect-timeout-after", "1500"} << true << false << true << 1 << 2;
         QTest::newRow("NonWorking goes on")
             << QStringList {"--result-zero", "set-wireless"} << false << true << false << 1 << 1;
+        QTest::newRow("accepted, read-back silent")
+            << QStringList {"--drop", "getconfig:after=1"} << false << false << false << 1 << 1;
+        QTest::newRow("login lost before Next, then silence")
+            << QStringList {"--connect-timeout-after", "1500", "--drop", "set-wireless"} << true
+            << false << false << 1 << 2;
     }
     void wirelessSend()
     {
@@ -684,11 +908,18 @@ private Q_SLOTS:
         GlobalVar.NonWorking = nonWorking;
         // The send's long time-outs, shortened further: a silence lasts 3.6 s here.
         SetPageTimeScale(0.04);
-        const int settle = PageTime(Timeouts::SettingSettle);
+        const int settle = PageTime(3000);
+        // The setting is given 90 s, a fresh login 5 s, the read-back 15 s.
+        const int setting = PageTime(90000), relogin = PageTime(5000), readBack = PageTime(15000);
         log.clear();
         logTimes.clear();
+        waited.clear();
         ClickButton(profile->FrameWlProfConfirm1->BtnNext);
         SetPageTimeScale(0.1);
+        QTRY_COMPARE(Waited(QStringLiteral("WlSetting")), QList<int>(settings, setting));
+        QCOMPARE(Waited(QStringLiteral("Login")), QList<int>(logins - 1, relogin));
+        for (int ms : Waited(QStringLiteral("GetConfig")))
+            QCOMPARE(ms, readBack);
         if (success) {
             QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.Texts().join(u'|')));
             QTRY_COMPARE(Current(), QStringLiteral("FrameSuccess1"));
@@ -717,11 +948,17 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(Heard(sim, QStringLiteral("set-wireless")), settings);
         QCOMPARE(Heard(sim, QStringLiteral("login")), logins);
+        const QStringList steps = log.filter(QStringLiteral("TFormUDP::Send"));
         if (settings == 2) {
-            const QStringList steps = log.filter(QStringLiteral("TFormUDP::Send"));
             QCOMPARE(steps.mid(0, 4),
                      QStringList({"TFormUDP::SendWlSetting()", "TFormUDP::SendLogout()",
                                   "TFormUDP::SendLogin()", "TFormUDP::SendWlSetting()"}));
+        }
+        if (loseLogin) {
+            // The lost login is renewed first, and that spends the one fresh login.
+            QCOMPARE(steps.mid(0, 2),
+                     QStringList({"TFormUDP::SendLogin()", "TFormUDP::SendWlSetting()"}));
+            QVERIFY(!steps.contains(QStringLiteral("TFormUDP::SendLogout()")));
         }
     }
 };
