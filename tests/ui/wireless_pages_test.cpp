@@ -541,7 +541,10 @@ private Q_SLOTS:
         DrainPosted();
         QCOMPARE(Inner(), QStringLiteral("FrameWlProfSSID1"));
         QCOMPARE(Message(), QStringLiteral("The SSID is too long: it may have at most 32 bytes."));
-        // 16 of them are exactly 32 bytes.
+        // 16 of them are exactly 32 bytes. The message left the name selected for typing over:
+        // End, then Backspace takes the last letter only.
+        QVERIFY(page->EdtSSID->hasSelectedText());
+        QTest::keyClick(page->EdtSSID, Qt::Key_End);
         QTest::keyClick(page->EdtSSID, Qt::Key_Backspace);
         QCOMPARE(page->EdtSSID->text(), QString(16, QChar(0x00E4)));
         NextTo(QStringLiteral("FrameWlProfSecurity1"));
