@@ -24,7 +24,6 @@ author:
   - QRX setup maintainers (@qrx-setup)
 requirements:
   - C(qrx-cli) on the managed host (package C(qrx-setup))
-  - root, or the rights to open UDP sockets bound to the host's adapters
 options:
   plan:
     description:
