@@ -1,5 +1,5 @@
-#!/usr/bin/python
-# -*- coding: utf-8 -*-
+# The module qrx.setup.apply. Ansible runs it with the Python of the managed host (a new-style
+# module needs no interpreter line).
 # Copyright 2026 QRX setup maintainers
 
 from __future__ import absolute_import, division, print_function
