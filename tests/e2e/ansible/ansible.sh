@@ -55,18 +55,13 @@ export PATH=$work/bin:$PATH
 
 # start_site NAME APSIM-ARGS...: the site's namespace and LAN, ready when this returns.
 start_site() {
-  local name=$1 dir=$work/$1
+  local name=$1 dir=$work/$1 fd line
   shift
   mkdir -p "$dir/state"
-  "$QRX_ROOT/scripts/vlan" --lans 1 -- bash "$QRX_ROOT/tests/e2e/ansible/site.sh" "$dir" "$@" \
-    >"$dir/vlan.log" 2>&1 &
+  exec {fd}< <(exec "$QRX_ROOT/scripts/vlan" --lans 1 -- bash "$QRX_ROOT/tests/e2e/ansible/site.sh" \
+    "$dir" "$@" 2>"$dir/vlan.log")
   sites+=($!)
-  local pid=$! deadline=$((SECONDS + 60))
-  until [ -e "$dir/ready" ]; do
-    kill -0 "$pid" 2>/dev/null || fail "site $name did not start: $(cat "$dir/vlan.log")"
-    [ "$SECONDS" -lt "$deadline" ] || fail "site $name did not get ready"
-    sleep 0.02
-  done
+  read -r -u "$fd" line && [ "$line" = ready ] || fail "site $name did not start: $(cat "$dir/vlan.log")"
 }
 start_site site_a --mac 00:AA:BB:CC:0A:01 --name A-1 --password alpha-pass \
   --mac 00:AA:BB:CC:0A:02 --name A-2 --password alpha-pass --security wep --wep-key 12345
