@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Times `qrx-cli apply` of a wireless profile (WPA-PSK) over 1, 10 and 50 simulated access
-# points on a private virtual LAN, with the pages' own times (4 s discovery, 3 s settle).
+# Times `qrx-cli apply` of a wireless profile (WPA-PSK) over 1, 10, 50 and 250 simulated access
+# points on one private virtual LAN, with the pages' own times (4 s discovery, 3 s settle), and
+# reports the tool's peak memory (maximum resident set size) in each run.
 #
 # The round trips are measured apart, from the engine's trace of an untimed run over the same
 # simulator: for each request, from the line that sends it to the line that handles its reply.
 # Their sum over the run, divided by the devices, is one device's share; the target is
 #     time(N) <= 1.2 x (N x one device's round trips + one 3 s settle + the 4 s discovery).
-# Prints each run, then a table of min / median / max against that target.
-#   bench/apply/run.sh [BUILD_DIR] [RUNS]      (defaults: build, 3)
+# Prints each run, then a table of min / median / max against that target, which must hold for
+# 50 and for 250 devices (the exit code is 1 when it does not).
+#   bench/apply/run.sh [BUILD_DIR] [RUNS] [SIZES]      (defaults: build, 3, "1 10 50 250")
 set -euo pipefail
 QRX_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$QRX_ROOT/build}" && pwd)
 runs=${2:-3}
+sizes=${3:-1 10 50 250}
 cli=$build/tools/cli/qrx-cli
 apsim=$build/tools/apsim/qrx-apsim
 for program in "$cli" "$apsim"; do
@@ -19,7 +22,8 @@ for program in "$cli" "$apsim"; do
 done
 # Every socket lives on the virtual LAN: qrx-cli here, the simulators in LAN 0.
 if [ -z "${QRX_LAN0_PID:-}" ]; then
-  exec "$QRX_ROOT/scripts/vlan" --lans 1 -- bash "$QRX_ROOT/bench/apply/run.sh" "$build" "$runs"
+  exec "$QRX_ROOT/scripts/vlan" --lans 1 -- bash "$QRX_ROOT/bench/apply/run.sh" "$build" "$runs" \
+    "$sizes"
 fi
 
 work=$(mktemp -d)
@@ -75,7 +79,19 @@ start_ap() { # COUNT
   done
 }
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# timed OUT CMD...: runs CMD with its output in OUT; prints its wall time in ms and its peak
+# memory (maximum resident set size) in KiB, or "failed" when CMD fails.
+timed() {
+  python3 - "$@" <<'EOF'
+import resource, subprocess, sys, time
+with open(sys.argv[1], "wb") as out:
+    t0 = time.monotonic()
+    rc = subprocess.call(sys.argv[2:], stdout=out, stderr=subprocess.STDOUT)
+    elapsed = time.monotonic() - t0
+print(round(elapsed * 1000), resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
+print("failed" if rc else "")
+EOF
+}
 
 # One device's round trips, in microseconds, from the trace of a run over COUNT devices.
 round_trips() { # COUNT
@@ -111,23 +127,23 @@ print(total * 1000 // devices, count)
 EOF
 }
 
-declare -A median_ms budget_ms rt_us
-printf '%-8s %-4s %s\n' devices run "ms"
-for n in 1 10 50; do
+declare -A median_ms min_ms max_ms budget_ms rt_us peak_kb
+printf '%-8s %-4s %8s %14s\n' devices run ms "peak RSS KiB"
+for n in $sizes; do
   read -r rt requests < <(round_trips "$n")
   rt_us[$n]=$rt
   times=()
   for ((r = 1; r <= runs; r++)); do
     start_ap "$n"
-    t0=$(now_ms)
-    "$cli" apply "$work/plan.json" >"$work/run.out" 2>&1 ||
+    { read -r ms rss && read -r outcome; } < <(timed "$work/run.out" "$cli" apply "$work/plan.json")
+    [ "$outcome" != failed ] ||
       { echo "run.sh: apply over $n devices failed: $(tail -5 "$work/run.out")" >&2; exit 1; }
-    t1=$(now_ms)
     stop_ap
     grep -q "$n of $n devices as planned" "$work/run.out" ||
       { echo "run.sh: not every device was configured: $(tail -3 "$work/run.out")" >&2; exit 1; }
-    times+=($((t1 - t0)))
-    printf '%-8s %-4s %s\n' "$n" "$r" "$((t1 - t0))"
+    times+=("$ms")
+    [ "$rss" -gt "${peak_kb[$n]:-0}" ] && peak_kb[$n]=$rss
+    printf '%-8s %-4s %8s %14s\n' "$n" "$r" "$ms" "$rss"
   done
   sorted=($(printf '%s\n' "${times[@]}" | sort -n))
   median_ms[$n]=${sorted[$((runs / 2))]}
@@ -138,11 +154,19 @@ for n in 1 10 50; do
 done
 
 echo
-printf '%-8s %8s %8s %8s %14s %10s %12s %6s\n' devices min median max "rt/device us" "budget ms" "1.2x budget" ratio
-for n in 1 10 50; do
+printf '%-8s %8s %8s %8s %14s %10s %12s %6s %14s\n' devices min median max "rt/device us" \
+  "budget ms" "1.2x budget" ratio "peak RSS KiB"
+for n in $sizes; do
   ratio=$(awk -v m="${median_ms[$n]}" -v b="${budget_ms[$n]}" 'BEGIN { printf "%.3f", m / b }')
-  printf '%-8s %8s %8s %8s %14s %10s %12s %6s\n' "$n" "${min_ms[$n]}" "${median_ms[$n]}" \
-    "${max_ms[$n]}" "${rt_us[$n]}" "${budget_ms[$n]}" $((budget_ms[$n] * 12 / 10)) "$ratio"
+  printf '%-8s %8s %8s %8s %14s %10s %12s %6s %14s\n' "$n" "${min_ms[$n]}" "${median_ms[$n]}" \
+    "${max_ms[$n]}" "${rt_us[$n]}" "${budget_ms[$n]}" $((budget_ms[$n] * 12 / 10)) "$ratio" \
+    "${peak_kb[$n]}"
 done
-ok=$(awk -v m="${median_ms[50]}" -v b="${budget_ms[50]}" 'BEGIN { print (m <= 1.2 * b) ? "met" : "MISSED" }')
-echo "target for 50 devices (median <= 1.2 x budget): $ok"
+missed=0
+for n in 50 250; do
+  [ -n "${median_ms[$n]:-}" ] || continue
+  ok=$(awk -v m="${median_ms[$n]}" -v b="${budget_ms[$n]}" 'BEGIN { print (m <= 1.2 * b) ? "met" : "MISSED" }')
+  echo "target for $n devices (median <= 1.2 x budget): $ok"
+  [ "$ok" = met ] || missed=1
+done
+exit "$missed"

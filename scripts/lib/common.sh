@@ -9,6 +9,7 @@ QRX_PACKAGES=(
   dbus-daemon at-spi2-core python3-dbus
   clang libclang-rt-14-dev ccache
   dpkg-dev lintian desktop-file-utils appstream
+  ansible-core
 )
 
 qrx_ensure_packages() {

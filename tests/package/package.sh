@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package: built with CPack from the build folder, its control fields and file list
 # checked, lintian without errors, the desktop entry and metainfo valid, then unpacked into a
-# scratch root: qrx-cli --help runs, and qrx-setup started through its link in usr/bin shows
-# the launcher (on a virtual X server, in a private network namespace) and logs into the
-# folder of the real program file, where its companions lie.
+# scratch root: qrx-cli --help runs, ansible-doc finds the collection qrx.setup, and qrx-setup
+# started through its link in usr/bin shows the launcher (on a virtual X server, in a private
+# network namespace) and logs into the folder of the real program file, where its companions lie.
 #   QRX_BUILD  the build folder     QRX_ROOT  the source tree
 set -euo pipefail
 : "${QRX_BUILD:?}" "${QRX_ROOT:?}"
@@ -39,6 +39,9 @@ expected=(
   /usr/share/applications/io.qrx.Setup.desktop /usr/share/metainfo/io.qrx.Setup.metainfo.xml
   /usr/share/icons/hicolor/256x256/apps/qrx-setup.png
   /usr/share/doc/qrx-setup/copyright /usr/share/doc/qrx-setup/changelog.gz
+  /usr/share/ansible/collections/ansible_collections/qrx/setup/galaxy.yml
+  /usr/share/ansible/collections/ansible_collections/qrx/setup/meta/runtime.yml
+  /usr/share/ansible/collections/ansible_collections/qrx/setup/plugins/modules/apply.py
 )
 for f in "${expected[@]}"; do
   grep -qxF -- "$f" "$work/files" || fail "the package lacks $f"
@@ -48,6 +51,8 @@ done
 ! grep -Eq 'CMakeFiles|\.Log$|cmake_install|_test|bench_' "$work/files" || fail "leftovers in the package"
 
 lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log" >&2; fail "lintian reports errors"; }
+# The collection brings no lintian tag of its own.
+! grep -F 'usr/share/ansible/' "$work/lintian.log" || fail "lintian tags the Ansible collection"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -61,6 +66,13 @@ fi
 
 "$root/usr/bin/qrx-cli" --help >"$work/help" 2>&1 || true
 grep -q "usage: qrx-cli" "$work/help" || fail "qrx-cli --help printed: $(cat "$work/help")"
+
+# ansible-doc finds the module in the unpacked collection.
+if command -v ansible-doc >/dev/null; then
+  HOME=$work ANSIBLE_HOME=$work/.ansible ANSIBLE_COLLECTIONS_PATH=$root/usr/share/ansible/collections \
+    ansible-doc qrx.setup.apply >"$work/doc" 2>&1 || { cat "$work/doc" >&2; fail "ansible-doc failed"; }
+  grep -q 'plan_data' "$work/doc" || fail "ansible-doc shows no options: $(head "$work/doc")"
+fi
 
 # The wizard through its link: it must find its INI file, pictures and log beside the real file.
 : >"$root/usr/lib/qrx-setup/qrx-setup.Log"

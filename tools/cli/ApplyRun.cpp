@@ -147,6 +147,12 @@ int64_t CApplyRun::Now() const
 
 void CApplyRun::Say(size_t index, const QString &text) const
 {
+    if (options.steps)
+        Tell(index, text);
+}
+
+void CApplyRun::Tell(size_t index, const QString &text) const
+{
     const ApplyDeviceReport &r = reports[index];
     const QString name = WireText(r.entry.name, sizeof r.entry.name);
     progress(QStringLiteral("[%1/%2] %3%4: %5")
@@ -162,10 +168,9 @@ void CApplyRun::Finish(size_t index, ApplyDeviceReport::Result result, const QSt
     r.result = result;
     r.error = error;
     ++done;
-    if (result == ApplyDeviceReport::Result::Failed)
-        Say(index, QStringLiteral("failed: ") + error);
-    else
-        Say(index, ApplyResultText(result));
+    const QString detail = ApplyDetailText(r);
+    Tell(index,
+         ApplyResultText(result) + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
 }
 
 void CApplyRun::EndVisit(size_t index)
@@ -183,7 +188,8 @@ void CApplyRun::EndVisit(size_t index)
     heldBack = QStringLiteral("no setting sent: %1 did not confirm the end of its login (%2), "
                               "so it could take a setting meant for another device")
                    .arg(MacToText(reports[index].target.mac), error);
-    Say(index, QStringLiteral("logout: ") + error + QStringLiteral("; no further setting is sent"));
+    Tell(index,
+         QStringLiteral("logout: ") + error + QStringLiteral("; no further setting is sent"));
 }
 
 void CApplyRun::Visit(size_t index)
@@ -217,10 +223,10 @@ void CApplyRun::Visit(size_t index)
         }
         Say(index, QStringLiteral("%1 read back: as planned").arg(StepName(int(sent))));
         if (sent == Step::Wireless && !keys.Record(r.entry.mac, *r.target.wireless, error))
-            Say(index,
-                QStringLiteral("wireless: the key set could not be noted (%1); a re-run "
-                               "sends the profile again")
-                    .arg(error));
+            Tell(index,
+                 QStringLiteral("wireless: the key set could not be noted (%1); a re-run "
+                                "sends the profile again")
+                     .arg(error));
     } else {
         if (!session.LoginAndRead(error)) {
             EndVisit(index);
@@ -273,7 +279,8 @@ void CApplyRun::Visit(size_t index)
         }
         if (step == Step::Wps) {
             GlobalVar.pendingConfig.wl.enrolleePin = r.target.wps->pin;
-            Say(index, QStringLiteral("wps: started (%1)").arg(planned));
+            // Always shown: with the push button method, this is the moment to press it.
+            Tell(index, QStringLiteral("wps: started (%1)").arg(planned));
             const bool ok = session.RunWps(
                 r.target.wps->pbc,
                 [&](uint32_t status) {
@@ -377,36 +384,73 @@ bool CApplyRun::AllAsPlanned() const
                        [](const ApplyDeviceReport &r) { return r.AsPlanned(); });
 }
 
+QString ApplyDetailText(const ApplyDeviceReport &r)
+{
+    if (!r.error.isEmpty())
+        return r.error;
+    switch (r.result) {
+    case ApplyDeviceReport::Result::Configured:
+        return QStringLiteral("sent and read back: ") + r.written.join(QStringLiteral(", "));
+    case ApplyDeviceReport::Result::Unchanged:
+        return QStringLiteral("already as planned, nothing sent");
+    case ApplyDeviceReport::Result::DryRun:
+        return r.wouldSend.isEmpty()
+            ? QStringLiteral("already as planned")
+            : QStringLiteral("would send: ") + r.wouldSend.join(QStringLiteral(", "));
+    default:
+        return {};
+    }
+}
+
+namespace {
+
+// The order of the summary: what went well first, what needs a look last, just above the
+// count, where a long table ends on the screen.
+int OutcomeRank(ApplyDeviceReport::Result result)
+{
+    switch (result) {
+    case ApplyDeviceReport::Result::Configured:
+        return 0;
+    case ApplyDeviceReport::Result::Unchanged:
+        return 1;
+    case ApplyDeviceReport::Result::DryRun:
+        return 2;
+    case ApplyDeviceReport::Result::Pending:
+        return 3;
+    case ApplyDeviceReport::Result::NotFound:
+        return 4;
+    case ApplyDeviceReport::Result::Failed:
+        return 5;
+    }
+    return 5;
+}
+
+} // namespace
+
 QStringList CApplyRun::SummaryTable() const
 {
+    std::vector<const ApplyDeviceReport *> sorted;
+    sorted.reserve(reports.size());
+    for (const ApplyDeviceReport &r : reports)
+        sorted.push_back(&r);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto *a, const auto *b) {
+        return OutcomeRank(a->result) < OutcomeRank(b->result);
+    });
     QStringList lines;
     lines << QStringLiteral("%1 %2 %3 %4")
                  .arg(QStringLiteral("MAC"), -17)
                  .arg(QStringLiteral("NAME"), -20)
                  .arg(QStringLiteral("RESULT"), -10)
                  .arg(QStringLiteral("DETAIL"));
-    for (const ApplyDeviceReport &r : reports) {
-        QString detail = r.error;
-        if (detail.isEmpty()) {
-            if (r.result == ApplyDeviceReport::Result::Configured)
-                detail
-                    = QStringLiteral("sent and read back: ") + r.written.join(QStringLiteral(", "));
-            else if (r.result == ApplyDeviceReport::Result::Unchanged)
-                detail = QStringLiteral("already as planned, nothing sent");
-            else if (r.result == ApplyDeviceReport::Result::DryRun)
-                detail = r.wouldSend.isEmpty()
-                    ? QStringLiteral("already as planned")
-                    : QStringLiteral("would send: ") + r.wouldSend.join(QStringLiteral(", "));
-        }
-        lines << QStringLiteral("%1 %2 %3 %4")
-                     .arg(MacToText(r.target.mac), -17)
-                     .arg(WireText(r.entry.name, sizeof r.entry.name), -20)
-                     .arg(ApplyResultText(r.result), -10)
-                     .arg(detail);
-    }
     int good = 0;
-    for (const ApplyDeviceReport &r : reports)
-        good += r.AsPlanned() ? 1 : 0;
+    for (const ApplyDeviceReport *r : sorted) {
+        good += r->AsPlanned() ? 1 : 0;
+        lines << QStringLiteral("%1 %2 %3 %4")
+                     .arg(MacToText(r->target.mac), -17)
+                     .arg(WireText(r->entry.name, sizeof r->entry.name), -20)
+                     .arg(ApplyResultText(r->result), -10)
+                     .arg(ApplyDetailText(*r));
+    }
     lines << QStringLiteral("%1 of %2 devices as planned").arg(good).arg(reports.size());
     return lines;
 }

@@ -45,9 +45,11 @@ public:
     struct Options {
         bool dryRun = false;
         bool force = false; // send the settings even when the device shows them already
+        bool steps = false; // a progress line per device and step, not only per device done
         QString keysFile; // the record of keys set (CAppliedKeys::DefaultPath() when empty)
     };
-    // progress gets one line per device and step as it happens.
+    // progress gets one line per device done (with options.steps, one per device and step)
+    // as it happens, and every warning.
     CApplyRun(CCliSession &session, const Options &options,
               std::function<void(const QString &)> progress);
 
@@ -58,6 +60,7 @@ public:
     bool AllAsPlanned() const;
     int DoneCount() const { return done; }
 
+    // A row per device, sorted by outcome (failures last, above the count), then the count.
     QStringList SummaryTable() const;
     QJsonObject JsonReport() const;
 
@@ -75,7 +78,9 @@ private:
     // Ends the login to the device visited; a device that does not confirm holds back every
     // further setting of the run.
     void EndVisit(size_t index);
+    // A step's line (shown with options.steps only) and a line always shown.
     void Say(size_t index, const QString &text) const;
+    void Tell(size_t index, const QString &text) const;
     int64_t Now() const;
 
     CCliSession &session;
@@ -90,3 +95,5 @@ private:
 };
 
 QString ApplyResultText(ApplyDeviceReport::Result result);
+// What the summary says of a device beside its result.
+QString ApplyDetailText(const ApplyDeviceReport &report);

@@ -46,7 +46,8 @@ const char Usage[]
       "Without --password the password is asked on the terminal.\n"
       "apply: --dry-run reads each device and prints what it would send, sending no setting;\n"
       "--force sends every setting even when the device shows it already (keys are never\n"
-      "shown by the device). Exit 0 when every device ended as planned, 1 when one did not,\n"
+      "shown by the device); --verbose prints each step of each device, not only a line per\n"
+      "device done. Exit 0 when every device ended as planned, 1 when one did not,\n"
       "2 for a bad plan (every error listed, nothing sent).\n";
 
 struct Args {
@@ -479,12 +480,12 @@ int ChooseInterface(const Args &args)
     return ExitOk;
 }
 
-// The progress lines of apply; on a terminal a bar under them shows how many devices are
-// done. With --json the lines go to stderr, so that stdout carries the report alone.
+// The progress lines of apply (a line per device done, or per step with --verbose); on a
+// terminal one bar under them, drawn again in place, shows how many devices are done. With
+// --json the lines and the bar go to stderr, so that stdout carries the report alone.
 class ApplyProgress {
 public:
-    explicit ApplyProgress(bool json)
-        : out(json ? stderr : stdout), bar(!json && isatty(fileno(stdout)))
+    explicit ApplyProgress(bool json) : out(json ? stderr : stdout), bar(isatty(fileno(out)) != 0)
     {
     }
     // A line above the bar; Update draws the bar again.
@@ -588,6 +589,7 @@ int RunApply(const Args &args, const CCliSession::Options &options)
     CApplyRun::Options runOptions;
     runOptions.dryRun = args.flags.contains(QStringLiteral("--dry-run"));
     runOptions.force = args.flags.contains(QStringLiteral("--force"));
+    runOptions.steps = options.verbose;
     CApplyRun *running = nullptr;
     CApplyRun run(session, runOptions, [&](const QString &line) {
         progress.Line(line);

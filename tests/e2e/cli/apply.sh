@@ -28,8 +28,8 @@ cat >"$work/plan.json" <<'EOF'
 }
 EOF
 
-# (a) every device configured, each read back after its pause.
-cli apply "$work/plan.json" --timeout 1000 --settle 500
+# (a) every device configured, each read back after its pause; --verbose shows every step.
+cli apply "$work/plan.json" --timeout 1000 --settle 500 --verbose
 expect_rc 0
 expect_out "3 of 3 devices as planned"
 # One line per device and step; the pause after AP-1's setting holds no request: AP-2 is set
@@ -69,7 +69,7 @@ grep -q '"ssid": "Office"' <<<"$out" || fail "the report lacks the read-back: $o
 [ "$(stat -c %a "$XDG_STATE_HOME/qrx-cli/applied-keys")" = 600 ] || fail "the key note is readable by others"
 grep -q 'correct horse' "$XDG_STATE_HOME/qrx-cli/applied-keys" && fail "the key note holds the key"
 sed 's/"correct horse"/"battery staple"/' "$work/plan.json" >"$work/rekey.json"
-cli apply "$work/rekey.json" --timeout 1000 --settle 500
+cli apply "$work/rekey.json" --timeout 1000 --settle 500 --verbose
 expect_rc 0
 expect_out "[1/3] 00:AA:BB:CC:DD:01 AP-1: wireless: shown as planned, but the key cannot be read back and is not known to be set"
 for n in 1 2 3; do
@@ -82,7 +82,7 @@ expect_rc 0
 
 # A dry run of a changed profile says what it would send and sends nothing.
 sed 's/"Office"/"Lab"/' "$work/plan.json" >"$work/lab.json"
-cli apply "$work/lab.json" --timeout 1000 --dry-run
+cli apply "$work/lab.json" --timeout 1000 --dry-run --verbose
 expect_rc 0
 expect_out 'wireless: would send SSID "Lab"'
 [ "$(sets fleet)" -eq "$before" ] || fail "a dry run sent settings"
@@ -137,6 +137,13 @@ grep -qE '^00:AA:BB:CC:DD:05 AP-5 +failed .*no answer to the wireless setting' <
   fail "the summary does not name AP-5's lost setting: $out"
 grep -qE '^00:AA:BB:CC:DD:06 AP-6 +configured' <<<"$out" || fail "AP-6 not configured: $out"
 expect_out "1 of 3 devices as planned"
+# Without --verbose, one line per device done, saying how it ended; the summary lists the
+# devices by outcome, the failures last.
+[ "$(grep -c '^\[[0-9]/3\] ' <<<"$out")" -eq 3 ] || fail "not one progress line per device: $out"
+expect_out "[2/3] 00:AA:BB:CC:DD:05 AP-5: failed: wireless: Unable to connect"
+expect_out "[3/3] 00:AA:BB:CC:DD:06 AP-6: configured: sent and read back: wireless"
+[ "$(grep -E '^00:AA:BB:CC:DD:0[456] ' <<<"$out" | cut -c1-17 | tr '\n' ' ')" = \
+  "00:AA:BB:CC:DD:06 00:AA:BB:CC:DD:04 00:AA:BB:CC:DD:05 " ] || fail "the summary is not by outcome: $out"
 [ "$(grep -c 'AP-5: .*dropped set-wireless' "$work/other.log")" -eq 2 ] ||
   fail "AP-5 did not get exactly two tries"
 cli show --device 00:AA:BB:CC:DD:06 --password pw --timeout 1000
