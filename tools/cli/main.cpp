@@ -642,7 +642,11 @@ int main(int argc, char *argv[])
     Args args;
     QString error;
     if (!ParseArgs(argList, args, error))
-        return Fail(error + QStringLiteral(" (see qrx-cli --help)"), ExitUsage);
+        return Fail(error
+                        + (FindCliCommand(argList[0])
+                               ? QStringLiteral(" (see qrx-cli %1 --help)").arg(argList[0])
+                               : QStringLiteral(" (see qrx-cli --help)")),
+                    ExitUsage);
 
     CCliSession::Options options;
     options.verbose = args.flags.contains(QStringLiteral("--verbose"));

@@ -53,6 +53,10 @@ for args in "bogus --help" "help bogus"; do
 done
 cli
 expect_rc 2
+# A wrong option points at the command's own help.
+cli show --bogus
+expect_rc 2
+expect_one_error_line "unknown option --bogus (see qrx-cli show --help)"
 
 # --version of each program, without a display or network; the wizard also while another copy
 # holds its lock (which would otherwise end it silently).
