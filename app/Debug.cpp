@@ -97,7 +97,7 @@ void CDebug::Open(const QString &programPath)
 {
     if (programPath.isEmpty())
         return;
-    const QString stem = ChangeFileExt(programPath, QString()); // folder and name, no extension
+    const QString stem = LogStem(programPath);
     prefix = QStringLiteral("<%1> ").arg(FileBaseName(programPath));
     logFileName = stem + QStringLiteral(".Log");
 
@@ -123,6 +123,17 @@ void CDebug::Open(const QString &programPath)
     }
     Write("\r\n", 2); // each run begins after an empty line
     Print("== START LOG ==");
+}
+
+QString CDebug::LogStem(const QString &programPath)
+{
+    // access() tells what this process may do, read-only mounts included: root may write
+    // beside an installed program and so keeps the log there, as on a writable disc.
+    const QString folder = FileFolder(programPath);
+    const QString name = FileBaseName(programPath);
+    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+        return folder + name;
+    return UserStateFolder() + name + QLatin1Char('/') + name;
 }
 
 void CDebug::Close()

@@ -9,8 +9,10 @@
 
 // The program's text log. It is off unless a file named like the program with the extension
 // ".Log" already lies beside it; then each run appends to it (or, when another process holds
-// it, to the first free X_000.Log ... X_099.Log). Every line is stamped
-// "(hh:mm:ss:mmm 0xTID) text" and ends in CR LF.
+// it, to the first free X_000.Log ... X_099.Log). A program whose folder this process cannot
+// write (installed by a package) keeps that file and its numbered files in a folder named
+// like the program in the user's state folder instead: $XDG_STATE_HOME/X/X.Log, by default
+// ~/.local/state/X/X.Log. Every line is stamped "(hh:mm:ss:mmm 0xTID) text" and ends in CR LF.
 class CDebug {
 public:
     CDebug(); // on this process's own executable
@@ -29,6 +31,10 @@ public:
 
     // Closes the current file and opens anew beside another program path (tests).
     void Reopen(const QString &programPath);
+
+    // Where the log of the program at programPath lives, without the extension: beside the
+    // program when its folder can be written, else in the user's state folder.
+    static QString LogStem(const QString &programPath);
 
 private:
     static QByteArray Stamp(); // "(hh:mm:ss:mmm 0xTID) "

@@ -1,5 +1,6 @@
 #include "app/ProgramPath.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <climits>
@@ -30,4 +31,14 @@ QString FileBaseName(const QString &path)
 QString ChangeFileExt(const QString &path, const QString &ext)
 {
     return path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + FileBaseName(path) + ext;
+}
+
+QString UserStateFolder()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || QDir::isRelativePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    if (!state.endsWith(QLatin1Char('/')))
+        state += QLatin1Char('/');
+    return state;
 }

@@ -14,3 +14,7 @@ QString FileFolder(const QString &path);
 QString FileBaseName(const QString &path);
 // The path with its extension replaced by ext, which starts with a dot (".ini").
 QString ChangeFileExt(const QString &path, const QString &ext);
+
+// The user's folder for state that programs keep between runs: $XDG_STATE_HOME when it is an
+// absolute path, else ~/.local/state. Ends in '/'.
+QString UserStateFolder();

@@ -6,6 +6,7 @@
 #include "app/Debug.h"
 #include "app/GlobalVar.h"
 #include "app/InstanceLock.h"
+#include "app/Version.h"
 #include "protocol/UFormUDP.h"
 #include "wizard/Fonts_ui.h"
 #include "wizard/Platform_ui.h"
@@ -19,6 +20,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <future>
@@ -142,6 +145,49 @@ private:
     std::thread thread;
 };
 
+// Lines stay within 72 columns: the manual page is rendered from this text.
+const char Help[] = "usage: qrx-setup [--help | --version]\n"
+                    "\n"
+                    "The setup wizard of the QRX-502WB wireless access point. It opens a\n"
+                    "launcher that offers the setup wizard, the user guide and the product\n"
+                    "registration. The wizard finds the access points on the local network\n"
+                    "by broadcast, logs in with the device password, sets the device's IP\n"
+                    "address (DHCP or static) and its wireless profile (network name; no\n"
+                    "security, WEP or WPA-PSK) or runs Wi-Fi Protected Setup, and saves or\n"
+                    "prints a summary of the settings.\n"
+                    "\n"
+                    "Options:\n"
+                    "  -h, --help      show this help\n"
+                    "  --version       show the version\n"
+                    "Qt's own options, such as -platform NAME, are taken as well.\n"
+                    "\n"
+                    "Files beside the program (installed: in /usr/lib/qrx-setup):\n"
+                    "  qrx-setup.ini   the product values, switches and every caption\n"
+                    "  qrx-setup.Log   an empty file of this name turns the log on, which\n"
+                    "                  is then written to it. When this user cannot write\n"
+                    "                  the program's folder, the file belongs in the folder\n"
+                    "                  $XDG_STATE_HOME/qrx-setup instead (by default\n"
+                    "                  ~/.local/state/qrx-setup).\n"
+                    "\n"
+                    "Only one copy runs per product: a second one ends at once. The exit\n"
+                    "status is always 0.\n";
+
+// --help, -h and --version are answered before anything needs a display or the lock.
+bool AnswerInfoOption(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("qrx-setup %s\n", ProgramVersion());
+            return true;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(Help, stdout);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ShowException(CEarlyWork &early, const QString &text)
 {
     early.WaitForFonts();
@@ -153,6 +199,9 @@ void ShowException(CEarlyWork &early, const QString &text)
 
 int main(int argc, char *argv[])
 {
+    if (AnswerInfoOption(argc, argv))
+        return 0;
+
     // 1. Settings.
     if (!GlobalVar.Load())
         return 0;

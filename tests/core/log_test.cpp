@@ -7,8 +7,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sched.h>
+#include <string>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -228,4 +234,157 @@ TEST_F(LogTest, LinesOfThreadsDoNotInterleave)
         tids.insert(m.captured(2));
     }
     EXPECT_EQ(tids.size(), threads + 1);
+}
+
+namespace {
+
+// Sets an environment variable for the life of the object, then puts back what was there.
+class EnvGuard {
+public:
+    EnvGuard(const char *name, const QByteArray &value)
+        : name(name), had(qEnvironmentVariableIsSet(name)), saved(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvGuard()
+    {
+        if (had)
+            qputenv(name, saved);
+        else
+            qunsetenv(name);
+    }
+
+private:
+    const char *name;
+    bool had;
+    QByteArray saved;
+};
+
+// A folder this process really cannot write. Root may write through any mode, so for root it
+// becomes a read-only bind mount of itself in a mount namespace of this test's own; anyone
+// else gets mode 0555. Ready() says whether the folder ended up unwritable.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString &folder) : path(QFile::encodeName(folder))
+    {
+        if (::geteuid() != 0) {
+            ::chmod(path.constData(), 0555);
+        } else if (::unshare(CLONE_NEWNS) != 0
+                   || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                   || ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0) {
+            why = std::string("no private read-only mount: ") + std::strerror(errno);
+            return;
+        } else {
+            mounted = true;
+            if (::mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+                        nullptr)
+                != 0) {
+                why = std::string("remount read-only: ") + std::strerror(errno);
+                return;
+            }
+        }
+        if (::access(path.constData(), W_OK) == 0)
+            why = "the folder is still writable";
+    }
+    ~ReadOnlyFolder()
+    {
+        if (mounted)
+            ::umount2(path.constData(), MNT_DETACH);
+        else
+            ::chmod(path.constData(), 0755);
+    }
+    const std::string &Why() const { return why; }
+
+private:
+    QByteArray path;
+    bool mounted = false;
+    std::string why;
+};
+
+class InstalledLogTest : public LogTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("lib/qrx-setup")));
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("state/qrx-setup")));
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("home")));
+    }
+    QString Installed() const { return dir.filePath(QStringLiteral("lib/qrx-setup/qrx-setup")); }
+    QString State(const char *name = "qrx-setup.Log") const
+    {
+        return dir.filePath(QStringLiteral("state/qrx-setup/")) + QString::fromUtf8(name);
+    }
+    EnvGuard stateHome {"XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state")))};
+    EnvGuard home {"HOME", QFile::encodeName(dir.filePath(QStringLiteral("home")))};
+};
+
+} // namespace
+
+// A program that can write its folder (the disc) keeps switch and log beside it; a switch in
+// the state folder means nothing to it.
+TEST_F(InstalledLogTest, WritableFolderKeepsTheLogBesideTheProgram)
+{
+    Touch(State());
+    DebugLog.Reopen(Installed());
+    EXPECT_FALSE(DebugLog.IsOn());
+
+    Touch(dir.filePath(QStringLiteral("lib/qrx-setup/qrx-setup.Log")));
+    DebugLog.Reopen(Installed());
+    ASSERT_TRUE(DebugLog.IsOn());
+    EXPECT_EQ(DebugLog.LogFileName(), dir.filePath(QStringLiteral("lib/qrx-setup/qrx-setup.Log")));
+    EXPECT_EQ(ReadAll(State()), QByteArray());
+}
+
+// A program whose folder cannot be written (installed by the package) takes the switch and
+// writes the log in $XDG_STATE_HOME/qrx-setup, else in ~/.local/state/qrx-setup.
+TEST_F(InstalledLogTest, ReadOnlyFolderKeepsSwitchAndLogInTheStateFolder)
+{
+    const QString beside = dir.filePath(QStringLiteral("lib/qrx-setup/qrx-setup.Log"));
+    Touch(beside); // put there by root: not this user's switch any more
+    ReadOnlyFolder readOnly(dir.filePath(QStringLiteral("lib/qrx-setup")));
+    if (!readOnly.Why().empty())
+        GTEST_SKIP() << readOnly.Why();
+
+    // No switch in the state folder: off, and nothing is made there.
+    DebugLog.Reopen(Installed());
+    EXPECT_FALSE(DebugLog.IsOn());
+    EXPECT_TRUE(
+        QDir(dir.filePath(QStringLiteral("state/qrx-setup"))).entryList(QDir::Files).isEmpty());
+
+    Touch(State());
+    DebugLog.Reopen(Installed());
+    ASSERT_TRUE(DebugLog.IsOn());
+    EXPECT_EQ(DebugLog.LogFileName(), State());
+    DebugPrint("installed run");
+    const QList<QByteArray> lines = Lines(ReadAll(State()));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].endsWith(") == START LOG ==\r"));
+    EXPECT_TRUE(lines[2].endsWith(") installed run\r"));
+    EXPECT_EQ(ReadAll(beside), QByteArray());
+
+    // A second copy while the first holds the log: the numbered file is in the state folder.
+    {
+        CDebug second(Installed());
+        EXPECT_EQ(second.LogFileName(), State("qrx-setup_000.Log"));
+        EXPECT_TRUE(second.IsOn());
+    }
+
+    // Without $XDG_STATE_HOME (or with a relative one, which does not count) the state folder
+    // is ~/.local/state.
+    for (const QByteArray &stateHome : {QByteArray(), QByteArray("relative/state")}) {
+        EnvGuard unset("XDG_STATE_HOME", stateHome);
+        if (stateHome.isEmpty())
+            qunsetenv("XDG_STATE_HOME");
+        const QString inHome
+            = dir.filePath(QStringLiteral("home/.local/state/qrx-setup/qrx-setup.Log"));
+        DebugLog.Reopen(Installed());
+        EXPECT_FALSE(DebugLog.IsOn()) << stateHome.constData();
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("home/.local/state/qrx-setup")));
+        Touch(inHome);
+        DebugLog.Reopen(Installed());
+        EXPECT_EQ(DebugLog.LogFileName(), inHome) << stateHome.constData();
+        EXPECT_TRUE(DebugLog.IsOn());
+        DebugLog.Reopen(QString());
+        QFile::remove(inHome);
+    }
 }

@@ -124,23 +124,54 @@ bool ParseChannelList(const QString &text, uint8_t (&list)[256])
 
 QString ApSimUsage()
 {
+    // Lines stay within 72 columns: the manual page is rendered from this text.
     return QStringLiteral(
-        "usage: qrx-apsim [global options] [--device] DEVICE-OPTIONS [--device DEVICE-OPTIONS "
-        "...]\n"
-        "Simulated access points on UDP port 5432. Prints one line starting with \"ready\" when\n"
-        "its sockets are bound.\n"
-        "Global: --verbose  --port P (listen, 5432)  --client-port P (broadcast answers, 5433)\n"
-        "        --bind ADDR (0.0.0.0)  --seed N (junk generator)\n"
-        "Device: --mac MAC --name NAME --password PW --port-reply P --reply-broadcast\n"
-        "        --ip-mode dhcp|static --ip IP --netmask MASK --gateway GW\n"
-        "        --ssid SSID --channels 1-11 --channel N --ext-channel N\n"
-        "        --security none|wep|wpa-psk|wpa --auth open|shared|auto --wep-key KEY\n"
-        "        --wpa-mode wpa|wpa2|auto --cipher tkip|aes|auto --psk KEY --wps-pin N\n"
-        "Misbehaviour (REQ: discover login logout getconfig setconfig set-ip set-wireless\n"
-        "        wps-pbc wps-pin, or an opcode number):\n"
-        "        --refuse-login  --drop REQ[:once|:after=N]  --delay REQ:MS  --result-zero REQ\n"
-        "        --twice REQ  --connect-timeout-after MS  --wps-script STATUS@MS,...\n"
-        "        --flood N  --flood-on REQ  --flood-rate PER-SECOND\n");
+        "usage: qrx-apsim [GLOBAL OPTIONS] [--device] DEVICE OPTIONS\n"
+        "                 [--device DEVICE OPTIONS ...]\n"
+        "       qrx-apsim --help | --version\n"
+        "\n"
+        "Simulated QRX-502WB access points on UDP port 5432, for trying the\n"
+        "wizard and qrx-cli without a device. Prints one line starting with\n"
+        "\"ready\" when its sockets are bound, then runs until it is ended by a\n"
+        "signal. Each --mac (or --device) starts the options of another device\n"
+        "in the same process; a device's options follow its --mac.\n"
+        "\n"
+        "Global options:\n"
+        "  --verbose            log every request and reply on stderr\n"
+        "  --port P             the port to listen on (5432)\n"
+        "  --client-port P      the port broadcast answers go to (5433)\n"
+        "  --bind ADDR          the address to listen on (0.0.0.0)\n"
+        "  --seed N             the junk generator's seed\n"
+        "  -h, --help           show this help\n"
+        "  --version            show the version\n"
+        "\n"
+        "Device options:\n"
+        "  --mac MAC --name NAME --password PW\n"
+        "  --port-reply P       the port named in login replies\n"
+        "  --reply-broadcast    answer to 255.255.255.255 on the request's adapter\n"
+        "  --ip-mode dhcp|static --ip IP --netmask MASK --gateway GW\n"
+        "  --ssid SSID --channels 1-11 --channel N --ext-channel N\n"
+        "  --security none|wep|wpa-psk|wpa --auth open|shared|auto\n"
+        "  --wep-key KEY --wpa-mode wpa|wpa2|auto --cipher tkip|aes|auto\n"
+        "  --psk KEY --wps-pin N\n"
+        "\n"
+        "Misbehaviour, REQ being discover, login, logout, getconfig, setconfig\n"
+        "(every set request), set-ip, set-wireless, wps-pbc, wps-pin or an\n"
+        "opcode number:\n"
+        "  --refuse-login       answer every login with result 0\n"
+        "  --drop REQ[:once|:after=N]\n"
+        "                       lose such requests: always, once, or after N\n"
+        "  --delay REQ:MS       answer late\n"
+        "  --twice REQ          answer twice\n"
+        "  --result-zero REQ    answer with result 0, applying nothing\n"
+        "  --connect-timeout-after MS\n"
+        "                       end each login with a time-out event after MS\n"
+        "  --wps-script STATUS@MS,...\n"
+        "                       WPS status events after an accepted WPS request\n"
+        "  --flood N            N junk datagrams after each discovery\n"
+        "  --flood-on REQ       ... after each such request instead\n"
+        "  --flood-rate PER-SECOND\n"
+        "                       junk datagrams continuously\n");
 }
 
 bool ParseApSimArgs(const QStringList &args, ApSimOptions &options, QString &error)
@@ -356,8 +387,9 @@ bool ParseApSimArgs(const QStringList &args, ApSimOptions &options, QString &err
             name = name.left(name.indexOf(u'='));
             inlineValue = true;
         }
-        if (name == QStringLiteral("--help") || name == QStringLiteral("-h")) {
-            error = QStringLiteral("help");
+        if (name == QStringLiteral("--help") || name == QStringLiteral("-h")
+            || name == QStringLiteral("--version")) {
+            error = name == QStringLiteral("--version") ? name : QStringLiteral("help");
             return false;
         }
         if (name == QStringLiteral("--device")) {

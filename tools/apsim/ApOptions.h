@@ -21,7 +21,8 @@ struct ApSimOptions {
 // The configuration a device starts with unless options say otherwise.
 ApDeviceOptions DefaultApDevice(int index);
 
-// False with a one-line error when the arguments (without the program name) are not valid.
+// False with a one-line error when the arguments (without the program name) are not valid;
+// the error is "help" for --help or -h and "--version" for --version.
 bool ParseApSimArgs(const QStringList &args, ApSimOptions &options, QString &error);
 QString ApSimUsage();
 

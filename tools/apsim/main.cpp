@@ -1,4 +1,5 @@
 // qrx-apsim: simulated access points for the wizard, the command-line tool and the tests.
+#include "app/Version.h"
 #include "tools/apsim/ApOptions.h"
 #include "tools/apsim/ApSimulator.h"
 
@@ -15,6 +16,10 @@ int main(int argc, char *argv[])
     ApSimOptions options;
     QString error;
     if (!ParseApSimArgs(args, options, error)) {
+        if (error == QStringLiteral("--version")) {
+            std::printf("qrx-apsim %s\n", ProgramVersion());
+            return 0;
+        }
         const bool help = error == QStringLiteral("help");
         if (!help)
             std::fprintf(stderr, "qrx-apsim: %s\n", qPrintable(error));

@@ -2,12 +2,14 @@
 #include "app/AddressText.h"
 #include "app/DeviceRules.h"
 #include "app/GlobalVar.h"
+#include "app/Version.h"
 #include "app/utility.h"
 #include "protocol/CIPHelp.h"
 #include "protocol/UFormUDP.h"
 #include "tools/cli/ApplyPlan.h"
 #include "tools/cli/ApplyRun.h"
 #include "tools/cli/CliFormat.h"
+#include "tools/cli/CliHelp.h"
 #include "tools/cli/CliSession.h"
 
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -27,28 +30,6 @@
 namespace {
 
 enum Exit : int { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
-
-const char Usage[]
-    = "usage: qrx-cli COMMAND [OPTIONS]\n"
-      "  discover [--interface IF] [--json] [--timeout MS] [--verbose]\n"
-      "  show --device MAC [--password PW] [--json]\n"
-      "  set-ip --device MAC [--password PW] dhcp\n"
-      "  set-ip --device MAC [--password PW] static IP MASK [GATEWAY]\n"
-      "  set-wireless --device MAC [--password PW] SSID none\n"
-      "  set-wireless --device MAC [--password PW] SSID wep KEY [--auth open|shared|auto]\n"
-      "  set-wireless --device MAC [--password PW] SSID wpa KEY [--mode wpa|wpa2|auto]\n"
-      "  wps --device MAC [--password PW] pbc|pin PIN\n"
-      "  apply PLAN [--dry-run] [--force] [--json]   (many devices from one JSON plan file)\n"
-      "Every command takes --interface IF, --timeout MS (discovery, 4000), --verbose, --json;\n"
-      "the device commands also --request-timeout MS (set and WPS requests; default: 32 s to\n"
-      "35 s for IP, 90 s for wireless, 10 s for WPS) and --settle MS (the pause before the\n"
-      "configuration is read back; default 3 s after a setting, 10 s or 25 s after WPS).\n"
-      "Without --password the password is asked on the terminal.\n"
-      "apply: --dry-run reads each device and prints what it would send, sending no setting;\n"
-      "--force sends every setting even when the device shows it already (keys are never\n"
-      "shown by the device); --verbose prints each step of each device, not only a line per\n"
-      "device done. Exit 0 when every device ended as planned, 1 when one did not,\n"
-      "2 for a bad plan (every error listed, nothing sent).\n";
 
 struct Args {
     QString command;
@@ -223,8 +204,9 @@ int CheckPositional(const Args &args, int min, int max)
 {
     const int n = int(args.positional.size());
     if (n < min || n > max)
-        return Fail(QStringLiteral("wrong arguments for %1 (see qrx-cli --help)").arg(args.command),
-                    ExitUsage);
+        return Fail(
+            QStringLiteral("wrong arguments for %1 (see qrx-cli %1 --help)").arg(args.command),
+            ExitUsage);
     return ExitOk;
 }
 
@@ -535,7 +517,8 @@ private:
 int RunApply(const Args &args, const CCliSession::Options &options)
 {
     if (args.positional.size() != 1)
-        return Fail(QStringLiteral("apply takes one PLAN file (see qrx-cli --help)"), ExitUsage);
+        return Fail(QStringLiteral("apply takes one PLAN file (see qrx-cli apply --help)"),
+                    ExitUsage);
     for (const QString &no : {QStringLiteral("--device"), QStringLiteral("--password"),
                               QStringLiteral("--auth"), QStringLiteral("--mode")}) {
         if (args.values.contains(no))
@@ -606,6 +589,47 @@ int RunApply(const Args &args, const CCliSession::Options &options)
     return run.AllAsPlanned() ? ExitOk : ExitFailed;
 }
 
+bool IsHelpOption(const QString &arg)
+{
+    return arg == QStringLiteral("--help") || arg == QStringLiteral("-h");
+}
+
+// --help, -h and --version, answered before anything else is looked at; -1 when the command
+// line asks for none of them. "qrx-cli COMMAND --help" (the option anywhere before "--") and
+// "qrx-cli help COMMAND" show that command's help.
+int AnswerHelp(const QStringList &argList)
+{
+    if (argList.isEmpty()) {
+        std::fputs(CliUsage().toLocal8Bit().constData(), stderr);
+        return ExitUsage;
+    }
+    const QString &first = argList[0];
+    if (first == QStringLiteral("--version")) {
+        std::printf("qrx-cli %s\n", ProgramVersion());
+        return ExitOk;
+    }
+    QString command;
+    if (IsHelpOption(first) || first == QStringLiteral("help")) {
+        if (argList.size() < 2 || IsHelpOption(argList[1])) {
+            std::fputs(CliUsage().toLocal8Bit().constData(), stdout);
+            return ExitOk;
+        }
+        command = argList[1];
+    } else {
+        const qsizetype end = argList.indexOf(QStringLiteral("--"));
+        const QStringList options = end < 0 ? argList : argList.first(end);
+        if (std::none_of(options.begin(), options.end(), IsHelpOption))
+            return -1;
+        command = first;
+    }
+    const CliCommandHelp *help = FindCliCommand(command);
+    if (!help)
+        return Fail(QStringLiteral("unknown command %1 (see qrx-cli --help)").arg(command),
+                    ExitUsage);
+    std::fputs(help->text, stdout);
+    return ExitOk;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -613,16 +637,17 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QStringList argList = app.arguments();
     argList.removeFirst();
-    if (argList.isEmpty() || argList[0] == QStringLiteral("--help")
-        || argList[0] == QStringLiteral("help") || argList[0] == QStringLiteral("-h")) {
-        std::fputs(Usage, argList.isEmpty() ? stderr : stdout);
-        return argList.isEmpty() ? ExitUsage : ExitOk;
-    }
+    if (int rc = AnswerHelp(argList); rc >= 0)
+        return rc;
 
     Args args;
     QString error;
     if (!ParseArgs(argList, args, error))
-        return Fail(error + QStringLiteral(" (see qrx-cli --help)"), ExitUsage);
+        return Fail(error
+                        + (FindCliCommand(argList[0])
+                               ? QStringLiteral(" (see qrx-cli %1 --help)").arg(argList[0])
+                               : QStringLiteral(" (see qrx-cli --help)")),
+                    ExitUsage);
 
     CCliSession::Options options;
     options.verbose = args.flags.contains(QStringLiteral("--verbose"));

@@ -1,0 +1,6 @@
+#include "app/Version.h"
+
+const char *ProgramVersion()
+{
+    return QRX_VERSION;
+}
