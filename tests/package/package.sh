@@ -1,18 +1,12 @@
 #!/usr/bin/env bash
 # The Debian package: built with CPack from the build folder, its control fields and file list
-<<<<<<< HEAD
-# checked, lintian without errors, the desktop entry and metainfo valid, then unpacked into a
-# scratch root: qrx-cli --help runs, ansible-doc finds the collection qrx.setup, and qrx-setup
-# started through its link in usr/bin shows the launcher (on a virtual X server, in a private
-# network namespace) and logs into the folder of the real program file, where its companions lie.
-=======
 # checked, lintian without errors or warnings, the desktop entry and metainfo valid, then
 # unpacked into a scratch root: the manual pages carry each program's --help text as the
-# programs print it and render without warnings, the version is the package's, and qrx-setup
-# started through its link in usr/bin shows the launcher (on a virtual X server, in a private
-# network namespace) and logs into the folder of the real program file, where its companions
-# lie; with that folder read-only, the switch and the log are those of $XDG_STATE_HOME.
->>>>>>> debian
+# programs print it and render without warnings, the version is the package's, ansible-doc
+# finds the collection qrx.setup, and qrx-setup started through its link in usr/bin shows the
+# launcher (on a virtual X server, in a private network namespace) and logs into the folder of
+# the real program file, where its companions lie; with that folder read-only, the switch and
+# the log are those of $XDG_STATE_HOME.
 #   QRX_BUILD  the build folder     QRX_ROOT  the source tree
 set -euo pipefail
 : "${QRX_BUILD:?}" "${QRX_ROOT:?}"
@@ -48,14 +42,11 @@ expected=(
   /usr/share/applications/io.qrx.Setup.desktop /usr/share/metainfo/io.qrx.Setup.metainfo.xml
   /usr/share/icons/hicolor/256x256/apps/qrx-setup.png
   /usr/share/doc/qrx-setup/copyright /usr/share/doc/qrx-setup/changelog.gz
-<<<<<<< HEAD
   /usr/share/ansible/collections/ansible_collections/qrx/setup/galaxy.yml
   /usr/share/ansible/collections/ansible_collections/qrx/setup/meta/runtime.yml
   /usr/share/ansible/collections/ansible_collections/qrx/setup/plugins/modules/apply.py
-=======
   /usr/share/man/man1/qrx-setup.1.gz /usr/share/man/man1/qrx-cli.1.gz
   /usr/share/man/man1/qrx-apsim.1.gz /usr/share/bash-completion/completions/qrx-cli
->>>>>>> debian
 )
 for f in "${expected[@]}"; do
   grep -qxF -- "$f" "$work/files" || fail "the package lacks $f"
@@ -64,15 +55,11 @@ done
 ! grep -v '^/usr/' "$work/files" | grep -q . || fail "files outside /usr: $(grep -v '^/usr/' "$work/files")"
 ! grep -Eq 'CMakeFiles|\.Log$|cmake_install|_test|bench_' "$work/files" || fail "leftovers in the package"
 
-<<<<<<< HEAD
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log" >&2; fail "lintian reports errors"; }
-# The collection brings no lintian tag of its own.
-! grep -F 'usr/share/ansible/' "$work/lintian.log" || fail "lintian tags the Ansible collection"
-=======
 lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log" >&2; fail "lintian reports errors or warnings"; }
 cat "$work/lintian.log"
->>>>>>> debian
+# The collection brings no lintian tag of its own.
+! grep -F 'usr/share/ansible/' "$work/lintian.log" || fail "lintian tags the Ansible collection"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -87,14 +74,13 @@ fi
 "$root/usr/bin/qrx-cli" --help >"$work/help" 2>&1 || true
 grep -q "usage: qrx-cli" "$work/help" || fail "qrx-cli --help printed: $(cat "$work/help")"
 
-<<<<<<< HEAD
 # ansible-doc finds the module in the unpacked collection.
 if command -v ansible-doc >/dev/null; then
   HOME=$work ANSIBLE_HOME=$work/.ansible ANSIBLE_COLLECTIONS_PATH=$root/usr/share/ansible/collections \
     ansible-doc qrx.setup.apply >"$work/doc" 2>&1 || { cat "$work/doc" >&2; fail "ansible-doc failed"; }
   grep -q 'plan_data' "$work/doc" || fail "ansible-doc shows no options: $(head "$work/doc")"
 fi
-=======
+
 # Each manual page renders without a warning and holds every line of its program's --help
 # (and of each qrx-cli command's), as the installed program prints it today.
 for program in qrx-setup qrx-cli qrx-apsim; do
@@ -112,7 +98,6 @@ for program in qrx-setup qrx-cli qrx-apsim; do
   missing=$(sed 's/^ *//;/^$/d' "$work/help" | sort -u | comm -23 - <(sed 's/^ *//' "$work/man.txt" | sort -u))
   [ -z "$missing" ] || fail "$program.1 lacks these lines of the help: $missing"
 done
->>>>>>> debian
 
 # The wizard through its link: it must find its INI file, pictures and log beside the real file.
 : >"$root/usr/lib/qrx-setup/qrx-setup.Log"
