@@ -22,8 +22,7 @@ TFrameWlProfPSK::TFrameWlProfPSK(QWidget *parent)
     EdtPassphrase = CreateEdit("EdtPassphrase", LbPassphrase, PskMaxChars, 360);
     LbCipher = CreateCaption("LbCipher", QStringLiteral("Cipher Type:"), 112);
     CmbCipher = CreateList("CmbCipher", LbCipher);
-    // The cipher follows the shown mode however it was chosen: mouse, keys or a screen reader.
-    connect(CmbWPAMode, &QComboBox::currentIndexChanged, this, &TFrameWlProfPSK::CmbWPAModeSelect);
+    connect(CmbWPAMode, &QComboBox::activated, this, &TFrameWlProfPSK::CmbWPAModeSelect);
     SetTabChain({CmbWPAMode, EdtPassphrase, CmbCipher});
 }
 

@@ -22,8 +22,7 @@ TFrameWlProfWEP::TFrameWlProfWEP(QWidget *parent)
     EdtKey1 = CreateEdit("EdtKey1", LbWEPKey, WepMaxLength(0));
     LbAuthen = CreateCaption("LbAuthen", QStringLiteral("Authentication:"), 112);
     CmbAuthen = CreateList("CmbAuthen", LbAuthen);
-    // A new key length, however it was chosen, empties the key and sets its limit.
-    connect(CmbWEP, &QComboBox::currentIndexChanged, this, &TFrameWlProfWEP::CmbWEPSelect);
+    connect(CmbWEP, &QComboBox::activated, this, &TFrameWlProfWEP::CmbWEPSelect);
     SetTabChain({CmbWEP, EdtKey1, CmbAuthen});
 }
 

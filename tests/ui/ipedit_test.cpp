@@ -127,6 +127,7 @@ private Q_SLOTS:
     void leavingTheControlNormalisesIt_data();
     void leavingTheControlNormalisesIt();
     void anotherWindowTakingTheFocusIsNotLeaving();
+    void focusGivenWhileAnotherWindowIsActive();
     void pageTabOrderMovesTheControlAsOne();
     void disabledControlLooksDisabled();
     void accessibleNamesFollowTheCaption();
@@ -512,6 +513,34 @@ void IpEditTest::anotherWindowTakingTheFocusIsNotLeaving()
     QTRY_COMPARE(h.FocusedBox(), 1);
     QCOMPARE(entered.count(), 0);
     QCOMPARE(exited.count(), 0);
+}
+
+// A page that gives the control the focus while a message box is still active (as after a
+// rule's message) has it come in when its window is active again: what the page's Entered
+// handler then fills in (the mask proposal) is selected, ready to be typed over.
+void IpEditTest::focusGivenWhileAnotherWindowIsActive()
+{
+    Harness h;
+    QVERIFY(h.Ready());
+    h.other->setFocus(Qt::OtherFocusReason);
+    connect(h.ip, &TFrameIPEditRect::Entered, h.ip, [&h] {
+        if (h.ip->GetAddress().isEmpty())
+            h.ip->SetAddress(QStringLiteral("255.0.0.0"));
+    });
+    QWidget box;
+    box.show();
+    box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+
+    FocusEdit(h.ip->Edits.at(0));
+    box.hide();
+    h.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.window));
+    QTRY_COMPARE(h.FocusedBox(), 1);
+    QCOMPARE(h.Texts(), Boxes("255", "0", "0", "0"));
+    QCOMPARE(h.ip->Edits.at(0)->selectedText(), QStringLiteral("255"));
+    h.Type(QStringLiteral("255.255.255.0"));
+    QCOMPARE(h.ip->GetAddress(), QStringLiteral("255.255.255.0"));
 }
 
 void IpEditTest::pageTabOrderMovesTheControlAsOne()
