@@ -71,6 +71,11 @@ if command -v appstreamcli >/dev/null; then
     { cat "$work/as.log" >&2; fail "metainfo invalid"; }
 fi
 
+# The user guide shows the pages as the build drew them: a picture for each one it names.
+want=$(grep -o '<img src=' "$QRX_ROOT/docs/userguide.html" | wc -l)
+got=$(pdfimages -list "$root/usr/lib/qrx-setup/UserGuide.pdf" | awk 'NR > 2 && $3 == "image"' | wc -l)
+[ "$want" -ge 10 ] && [ "$got" = "$want" ] || fail "the user guide holds $got pictures, its source names $want"
+
 "$root/usr/bin/qrx-cli" --help >"$work/help" 2>&1 || true
 grep -q "usage: qrx-cli" "$work/help" || fail "qrx-cli --help printed: $(cat "$work/help")"
 
