@@ -12,6 +12,7 @@
 #   bench/apply/run.sh [BUILD_DIR] [RUNS] [SIZES]      (defaults: build, 3, "1 10 50 250")
 set -euo pipefail
 QRX_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+. "$QRX_ROOT/scripts/lib/apsim.sh"
 build=$(cd "${1:-$QRX_ROOT/build}" && pwd)
 runs=${2:-3}
 sizes=${3:-1 10 50 250}
@@ -31,8 +32,7 @@ ap_pid=
 started=0
 stop_ap() {
   if [ -n "$ap_pid" ]; then
-    kill "$ap_pid" 2>/dev/null || true
-    wait "$ap_pid" 2>/dev/null || true
+    qrx_apsim_stop "$ap_pid"
     ap_pid=
   fi
 }
@@ -67,16 +67,8 @@ start_ap() { # COUNT
   done
   started=$((started + 1))
   local out=$work/ap$started.out log=$work/ap$started.log
-  "$QRX_ROOT/scripts/vlan-run" 0 "$apsim" "${args[@]}" >"$out" 2>"$log" &
-  ap_pid=$!
-  local deadline=$((SECONDS + 60))
-  until grep -q '^ready' "$out" 2>/dev/null; do
-    if ! kill -0 "$ap_pid" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
-      echo "run.sh: the simulator did not get ready: $(cat "$log")" >&2
-      exit 1
-    fi
-    sleep 0.05
-  done
+  qrx_apsim_start 0 "$out" "$log" "$apsim" "${args[@]}" || { echo "run.sh: see above" >&2; exit 1; }
+  ap_pid=$qrx_apsim_pid
 }
 
 # timed OUT CMD...: runs CMD with its output in OUT; prints its wall time in ms and its peak

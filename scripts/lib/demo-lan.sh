@@ -6,27 +6,16 @@ set -euo pipefail
 QRX_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 wizard=$1
 apsim=$2
+. "$QRX_ROOT/scripts/lib/apsim.sh"
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 
 start_ap() { # LAN ARGS...
   local lan=$1
   shift
-  "$QRX_ROOT/scripts/vlan-run" "$lan" "$apsim" "$@" >"$work/ap$lan.out" 2>"$work/ap$lan.log" &
-  local pid=$! tries
-  for tries in $(seq 500); do
-    if grep -q '^ready' "$work/ap$lan.out" 2>/dev/null; then
-      sed 's/^/  /' "$work/ap$lan.out"
-      return 0
-    fi
-    if ! kill -0 "$pid" 2>/dev/null; then
-      echo "demo: the simulator on LAN $lan did not start: $(cat "$work/ap$lan.log")" >&2
-      exit 1
-    fi
-    sleep 0.02
-  done
-  echo "demo: the simulator on LAN $lan did not get ready" >&2
-  exit 1
+  qrx_apsim_start "$lan" "$work/ap$lan.out" "$work/ap$lan.log" "$apsim" "$@" ||
+    { echo "demo: see above" >&2; exit 1; }
+  sed 's/^/  /' "$work/ap$lan.out"
 }
 
 # The wizard's default password is "vobek"; the second device answers by broadcast.

@@ -57,6 +57,8 @@ public:
             }
         }
     }
+    // True once the simulator printed its "ready" line, within the scripts' one deadline
+    // (scripts/lib/apsim.sh); false when it ended first or took longer.
     bool WaitReady()
     {
         const bool ready = WaitUntil(
@@ -64,7 +66,7 @@ public:
                 return (out.rfind("ready", 0) == 0 && out.find('\n') != std::string::npos)
                     || process.state() == QProcess::NotRunning;
             },
-            20000);
+            QRX_APSIM_DEADLINE * 1000);
         return ready && process.state() == QProcess::Running;
     }
     std::vector<std::string> Lines() const

@@ -7,11 +7,11 @@ set -euo pipefail
 : "${QRX_APSIM:?}" "${QRX_ROOT:?}"
 dir=$1
 shift
-# The simulator's "ready" line says its sockets are bound.
-exec 3< <(exec "$QRX_ROOT/scripts/vlan-run" 0 "$QRX_APSIM" --verbose "$@" 2>"$dir/ap.log")
-ap=$!
-read -r line <&3 && [[ "$line" == ready* ]] ||
-  { echo "site.sh: the simulator did not start: $(cat "$dir/ap.log")" >&2; exit 1; }
+# shellcheck source=../../../scripts/lib/apsim.sh
+. "$QRX_ROOT/scripts/lib/apsim.sh"
+qrx_apsim_start 0 "$dir/ap.out" "$dir/ap.log" "$QRX_APSIM" --verbose "$@" ||
+  { echo "site.sh: see above" >&2; exit 1; }
+ap=$qrx_apsim_pid
 python=$(command -v python3)
 cat >"$dir/python" <<PY
 #!/bin/sh

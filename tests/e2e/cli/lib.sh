@@ -2,6 +2,8 @@
 # qrx0 and qrx1); QRX_CLI and QRX_APSIM name the programs, QRX_ROOT the source tree.
 set -uo pipefail
 : "${QRX_CLI:?}" "${QRX_APSIM:?}" "${QRX_ROOT:?}"
+# shellcheck source=../../../scripts/lib/apsim.sh
+. "$QRX_ROOT/scripts/lib/apsim.sh"
 work=$(mktemp -d)
 # What qrx-cli apply notes of the keys it set stays in the test's own folder.
 export XDG_STATE_HOME=$work/state
@@ -17,16 +19,8 @@ fail() {
 start_ap() {
   local name=$1 lan=$2
   shift 2
-  "$QRX_ROOT/scripts/vlan-run" "$lan" "$QRX_APSIM" --verbose "$@" \
-    >"$work/$name.out" 2>"$work/$name.log" &
-  local pid=$!
-  local deadline=$((SECONDS + 60))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    grep -q '^ready' "$work/$name.out" 2>/dev/null && return 0
-    kill -0 "$pid" 2>/dev/null || fail "simulator $name did not start: $(cat "$work/$name.log")"
-    sleep 0.02
-  done
-  fail "simulator $name printed no ready line"
+  qrx_apsim_start "$lan" "$work/$name.out" "$work/$name.log" "$QRX_APSIM" --verbose "$@" \
+    2>"$work/$name.why" || fail "simulator $name: $(cat "$work/$name.why")"
 }
 
 # cli ARGS...: runs qrx-cli; its stdout in $out, stderr in $err, exit code in $rc.

@@ -8,6 +8,8 @@
 
 # The folder of this file and of the scripts beside it.
 lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../../../scripts/lib/apsim.sh
+. "$QRX_ROOT/scripts/lib/apsim.sh"
 
 # ---- The arguments, skips (exit 77) and namespaces.
 
@@ -150,16 +152,11 @@ wait_for() { # SECONDS COMMAND [ARG...]
 # Starts a simulated access point on LAN (its output in $work/apLAN.out and .log) and waits
 # until it is ready.
 start_simulator() { # LAN ARG... (qrx-apsim's)
-  local lan=$1
+  local lan=$1 rc=0
   shift
-  "$QRX_ROOT/scripts/vlan-run" "$lan" "$QRX_APSIM" --verbose "$@" \
-    >"$work/ap$lan.out" 2>"$work/ap$lan.log" &
-  ap_pids+=("$!")
-  local pid=$!
-  # shellcheck disable=SC2317 # called through wait_for
-  ap_ready() { grep -q '^ready' "$work/ap$lan.out" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null; }
-  wait_for 20 ap_ready || fail "the simulator on LAN $lan did not get ready"
-  grep -q '^ready' "$work/ap$lan.out" || fail "the simulator on LAN $lan ended: $(cat "$work/ap$lan.log")"
+  qrx_apsim_start "$lan" "$work/ap$lan.out" "$work/ap$lan.log" "$QRX_APSIM" --verbose "$@" 2>"$work/ap$lan.why" || rc=$?
+  ap_pids+=("$qrx_apsim_pid")
+  [ "$rc" = 0 ] || fail "$(cat "$work/ap$lan.why")"
 }
 
 # The two devices: "Office" on LAN 0 (unicast answers) and "Lab" on LAN 1 (answering by
