@@ -1,6 +1,7 @@
 // Renders every window and page to PNG files under the build folder (screenshots/), so the
 // look can be reviewed, and checks that each picture is a full, drawn window in the product's
-// font.
+// font. On a screen of device pixel ratio 2 (QT_SCALE_FACTOR=2) the pictures are twice the
+// size and named name@2x.png.
 
 #include "WizardTestKit.h"
 
@@ -40,14 +41,17 @@ private:
     void Save(QWidget *window, const QString &name, QSize size = QSize(600, 450))
     {
         const QImage image = window->grab().toImage();
-        QCOMPARE(image.size(), size);
+        const int ratio = qRound(qApp->devicePixelRatio());
+        QCOMPARE(image.devicePixelRatio(), qreal(ratio));
+        QCOMPARE(image.size(), size * ratio);
         QSet<QRgb> colours;
         for (int y = 0; y < image.height(); y += 3) {
             for (int x = 0; x < image.width(); x += 3)
                 colours.insert(image.pixel(x, y));
         }
         QVERIFY2(colours.size() > 30, qPrintable(name));
-        QVERIFY(image.save(Folder() + QLatin1Char('/') + name + QStringLiteral(".png")));
+        const QString suffix = ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio);
+        QVERIFY(image.save(Folder() + QLatin1Char('/') + name + suffix + QStringLiteral(".png")));
         for (const QLabel *label : window->findChildren<QLabel *>()) {
             if (label->isVisible() && !label->text().isEmpty())
                 QCOMPARE(label->font().family(), ProductFontFamily());
