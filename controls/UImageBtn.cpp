@@ -29,7 +29,7 @@ const QImage &TImageBtn::CurrentImage() const
 
 QSize TImageBtn::sizeHint() const
 {
-    return image.isNull() ? QSize(198, 21) : image.size();
+    return image.isNull() ? QSize(198, 21) : image.deviceIndependentSize().toSize();
 }
 
 void TImageBtn::paintEvent(QPaintEvent *)

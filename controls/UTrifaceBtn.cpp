@@ -3,6 +3,7 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -103,8 +104,9 @@ void TTrifaceBtn::SetShiftOnOver(bool value)
 void TTrifaceBtn::SetBounds(int left, int top, int width, int height)
 {
     if (FAutoShape && !FFace.isNull()) {
-        width = FFace.width();
-        height = FFace.height();
+        const QSize size = FaceSize(FFace);
+        width = size.width();
+        height = size.height();
     }
     TColorBtn::SetBounds(left, top, width, height);
 }
@@ -228,6 +230,17 @@ void TTrifaceBtn::DoRedrawButton()
     update();
 }
 
+int TTrifaceBtn::FaceRatio(const QImage &face)
+{
+    return std::max(1, qRound(face.devicePixelRatio()));
+}
+
+QSize TTrifaceBtn::FaceSize(const QImage &face)
+{
+    const int n = FaceRatio(face);
+    return QSize(face.width() / n, face.height() / n);
+}
+
 QImage TTrifaceBtn::DoCreateDIBSection(const QImage &face)
 {
     // QImage rows are 32-bit aligned, as a 24-bit DIB's rows are.
@@ -246,23 +259,37 @@ QRegion TTrifaceBtn::BuildFaceRegion(const QImage &face, const QColor &transColo
     if (dib.isNull() || dib.size() != face.size())
         throw EGraphicsError("Failed to create DIB section.");
 
-    const int width = dib.width();
-    const int height = dib.height();
+    // The region is in window pixels: a face drawn for a device pixel ratio of n has n x n
+    // pixels to each window pixel, which is opaque only when all of them are, so that the
+    // transparent colour never shows along the edge.
+    const int n = FaceRatio(face);
+    const int width = dib.width() / n;
+    const int height = dib.height() / n;
     const int tr = transColor.red(), tg = transColor.green(), tb = transColor.blue();
     // sqrt(d2) <= tolerance, without the square root; a negative tolerance cuts nothing.
     const long long limit = tolerance < 0 ? -1 : static_cast<long long>(tolerance) * tolerance;
-    auto opaque = [&](const uchar *px) {
+    auto opaquePixel = [&](const uchar *px) {
         const long long dr = px[0] - tr, dg = px[1] - tg, db = px[2] - tb;
         return dr * dr + dg * dg + db * db > limit;
+    };
+    // Window pixel x of the window row whose first device row is row.
+    auto opaqueAt = [&](int y, int x) {
+        for (int dy = 0; dy < n; ++dy) {
+            const uchar *line = dib.constScanLine(y * n + dy);
+            for (int dx = 0; dx < n; ++dx) {
+                if (!opaquePixel(line + 3 * (x * n + dx)))
+                    return false;
+            }
+        }
+        return true;
     };
 
     // First pass: count the runs of opaque pixels.
     size_t runs = 0;
     for (int y = 0; y < height; ++y) {
-        const uchar *row = dib.constScanLine(y);
         bool prevOpaque = false;
         for (int x = 0; x < width; ++x) {
-            const bool op = opaque(row + 3 * x);
+            const bool op = opaqueAt(y, x);
             if (op && !prevOpaque)
                 ++runs;
             prevOpaque = op;
@@ -284,16 +311,15 @@ QRegion TTrifaceBtn::BuildFaceRegion(const QImage &face, const QColor &transColo
     size_t bandStart = 0; // first rectangle of the band of the row above
     size_t bandSize = 0;
     for (int y = 0; y < height; ++y) {
-        const uchar *line = dib.constScanLine(y);
         row.clear();
         int x = 0;
         while (x < width) {
-            if (!opaque(line + 3 * x)) {
+            if (!opaqueAt(y, x)) {
                 ++x;
                 continue;
             }
             const int start = x;
-            while (x < width && opaque(line + 3 * x))
+            while (x < width && opaqueAt(y, x))
                 ++x;
             row.emplace_back(start, y, x - start, 1);
         }
@@ -341,7 +367,7 @@ void TTrifaceBtn::DoShapeButton()
         return;
     }
     // A shaped button always has its face's size.
-    setFixedSize(FFace.size());
+    setFixedSize(FaceSize(FFace));
     const QImage dib = DoCreateDIBSection(FFace);
     int batches = 0;
     const QRegion region = BuildFaceRegion(dib, FTransColor, FTransTolerance, &batches);

@@ -62,10 +62,17 @@ public:
     // How many batches the last shaping built its region in.
     int LastBatchCount() const { return lastBatches; }
 
-    // The region of the opaque pixels of a face: a pixel is transparent when the Euclidean
-    // distance of its RGB colour to the transparent colour is at most the tolerance. Each run
-    // of opaque pixels in a row is one rectangle; the rectangles are combined in batches of
-    // at most 1000, each batch ORed into the result. batches receives the batch count.
+    // The whole device pixels of a face to each window pixel (its device pixel ratio, at
+    // least 1), and the face's size in window pixels, the size a shaped button takes.
+    static int FaceRatio(const QImage &face);
+    static QSize FaceSize(const QImage &face);
+
+    // The region of the opaque pixels of a face, in window pixels: a pixel is transparent when
+    // the Euclidean distance of its RGB colour to the transparent colour is at most the
+    // tolerance; a face drawn for a device pixel ratio n has n x n pixels to each window pixel,
+    // which is opaque when all of them are. Each run of opaque window pixels in a row is one
+    // rectangle; the rectangles are combined in batches of at most 1000, each batch ORed into
+    // the result. batches receives the batch count.
     // Throws EGraphicsError when the face cannot be taken as a 24-bit bitmap.
     static QRegion BuildFaceRegion(const QImage &face, const QColor &transColor, int tolerance,
                                    int *batches = nullptr);

@@ -96,14 +96,17 @@ TFormAutorun::TFormAutorun(QWidget *parent) : QWidget(parent, Qt::Window | Qt::F
 
 void TFormAutorun::PrefetchPictures()
 {
-    // The pictures the constructor and FormCreate take.
+    // The pictures the constructor and FormCreate take, at the ratio the screen will most
+    // likely have (this runs before the application knows its screens): a wrong guess only
+    // leaves the right pictures to be decoded when first taken.
     TFormRes::PrefetchBuiltIn({QStringLiteral("ImgBGAutorun"), QStringLiteral("ImgBtnSetupWizardN"),
                                QStringLiteral("ImgBtnSetupWizardD"), QStringLiteral("ImgBtnUGN"),
                                QStringLiteral("ImgBtnUGD"), QStringLiteral("ImgBtnProductRegN"),
                                QStringLiteral("ImgBtnProductRegD"), QStringLiteral("ImgBtnExitN"),
                                QStringLiteral("ImgBtnExitD"), QStringLiteral("ImgBtnUG_UGN"),
                                QStringLiteral("ImgBtnUG_UGD"), QStringLiteral("ImgBtnUG_QIGN"),
-                               QStringLiteral("ImgBtnUG_QIGD")});
+                               QStringLiteral("ImgBtnUG_QIGD")},
+                              TFormRes::ExpectedRatio());
 }
 
 TFormAutorun::~TFormAutorun()

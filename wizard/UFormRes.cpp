@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
 #include <QResource>
@@ -67,10 +68,21 @@ const ImageEntry *FindEntry(const QString &name)
     return nullptr;
 }
 
-QString ResourcePath(const ImageEntry &entry)
+// The built-in picture drawn for a device pixel ratio: name.jpg, name@2x.jpg.
+QString ResourcePath(const ImageEntry &entry, int ratio)
 {
     return QStringLiteral(":/skin/") + QLatin1String(entry.name)
+        + (ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio))
         + (entry.kind == TImageHolder::Jpeg ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
+}
+
+// A product picture's 2x file: "name@2x.ext" beside "name.ext".
+QString DoubleSizePath(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype at = dot > slash ? dot : path.size();
+    return path.left(at) + QStringLiteral("@2x") + path.mid(at);
 }
 
 // Reads a picture file by its content: a JPEG file gives a JPEG picture, a BMP file a bitmap.
@@ -98,7 +110,7 @@ TFormRes::TFormRes(QWidget *parent) : TFormRes(BuiltInOnly {}, parent)
     });
 }
 
-TFormRes::TFormRes(BuiltInOnly, QWidget *parent) : QWidget(parent)
+TFormRes::TFormRes(BuiltInOnly, QWidget *parent) : QWidget(parent), ratio(ScreenRatio())
 {
     setObjectName(QStringLiteral("FormRes"));
     setAttribute(Qt::WA_DontShowOnScreen);
@@ -122,19 +134,36 @@ const QStringList &TFormRes::ImageNames()
     return names;
 }
 
+int TFormRes::ScreenRatio()
+{
+    return qGuiApp && qGuiApp->devicePixelRatio() > 1.0 ? 2 : 1;
+}
+
+int TFormRes::ExpectedRatio()
+{
+    bool ok = false;
+    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    return ok && factor > 1.0 ? 2 : 1;
+}
+
 namespace {
 
-// Built-in pictures already decoded, by name; any thread may decode them.
+// Built-in pictures already decoded, by name and ratio; any thread may decode them.
 QMutex builtInLock;
 QHash<QString, QImage> builtInCache;
 
-QImage DecodeBuiltIn(const ImageEntry &entry)
+QString CacheKey(const QString &name, int ratio)
+{
+    return ratio == 1 ? name : name + QStringLiteral("@2x");
+}
+
+QImage DecodeBuiltIn(const ImageEntry &entry, int ratio)
 {
     InitSkinResources();
     QImage picture;
     // Read as a resource, not as a file: a file object would be a toolkit object made on
     // whichever thread asks, possibly before the application exists.
-    const QByteArray data = QResource(ResourcePath(entry)).uncompressedData();
+    const QByteArray data = QResource(ResourcePath(entry, ratio)).uncompressedData();
     QString error;
     if (entry.kind == TImageHolder::Jpeg) {
         if (!DecodeJpeg(data, &picture, &error))
@@ -142,34 +171,43 @@ QImage DecodeBuiltIn(const ImageEntry &entry)
     } else if (!DecodePlainBitmap(data, &picture)) {
         picture.loadFromData(data, "BMP");
     }
+    picture.setDevicePixelRatio(ratio);
     return picture;
 }
 
 } // namespace
 
-QImage TFormRes::BuiltInPicture(const QString &name)
+QImage TFormRes::BuiltInPicture(const QString &name, int pictureRatio)
 {
     const ImageEntry *entry = FindEntry(name);
     if (!entry)
         return {};
+    const int ratio = pictureRatio == 2 ? 2 : 1;
+    const QString key = CacheKey(name, ratio);
     {
         const QMutexLocker lock(&builtInLock);
-        if (const auto it = builtInCache.constFind(name); it != builtInCache.constEnd())
+        if (const auto it = builtInCache.constFind(key); it != builtInCache.constEnd())
             return it.value();
     }
-    const QImage picture = DecodeBuiltIn(*entry);
+    const QImage picture = DecodeBuiltIn(*entry, ratio);
     const QMutexLocker lock(&builtInLock);
     // Should another thread have decoded it meanwhile, every caller keeps sharing one copy.
-    auto it = builtInCache.find(name);
+    auto it = builtInCache.find(key);
     if (it == builtInCache.end())
-        it = builtInCache.insert(name, picture);
+        it = builtInCache.insert(key, picture);
     return it.value();
 }
 
-void TFormRes::PrefetchBuiltIn(const QStringList &names)
+bool TFormRes::BuiltInDecoded(const QString &name, int pictureRatio)
+{
+    const QMutexLocker lock(&builtInLock);
+    return builtInCache.contains(CacheKey(name, pictureRatio));
+}
+
+void TFormRes::PrefetchBuiltIn(const QStringList &names, int pictureRatio)
 {
     for (const QString &name : names)
-        BuiltInPicture(name);
+        BuiltInPicture(name, pictureRatio);
 }
 
 TImageHolder::Kind TFormRes::BuiltInKind(const QString &name)
@@ -217,10 +255,36 @@ void TFormRes::LoadSkin(const QString &appPath, const IniReader &read)
                        qPrintable(path), qPrintable(error));
             continue;
         }
+        if (ratio == 2)
+            picture = DoubleSizePicture(path, picture, kind);
         holder.picture = picture;
         holder.kind = kind;
         holder.replaced = true;
     }
+}
+
+QImage TFormRes::DoubleSizePicture(const QString &path, const QImage &picture,
+                                   TImageHolder::Kind kind)
+{
+    const QString doublePath = DoubleSizePath(path);
+    if (!QFileInfo(doublePath).isFile())
+        return picture;
+    QImage doubled;
+    TImageHolder::Kind doubledKind = TImageHolder::NoPicture;
+    QString error;
+    if (!LoadPictureFile(doublePath, &doubled, &doubledKind, &error)) {
+        DebugPrint("TFormRes::LoadSkin() cannot read %s: %s", qPrintable(doublePath),
+                   qPrintable(error));
+        return picture;
+    }
+    // A picture of another size or kind would not fit where the 1x picture is laid out.
+    if (doubled.size() != picture.size() * 2 || doubledKind != kind) {
+        DebugPrint("TFormRes::LoadSkin() %s is not %s at twice its size, left unused",
+                   qPrintable(doublePath), qPrintable(path));
+        return picture;
+    }
+    doubled.setDevicePixelRatio(2);
+    return doubled;
 }
 
 const TImageHolder *TFormRes::Holder(const QString &name) const
@@ -229,7 +293,7 @@ const TImageHolder *TFormRes::Holder(const QString &name) const
         if (holder.name != name)
             continue;
         if (!holder.replaced && holder.picture.isNull())
-            holder.picture = BuiltInPicture(holder.name);
+            holder.picture = BuiltInPicture(holder.name, ratio);
         return &holder;
     }
     return nullptr;
@@ -262,7 +326,8 @@ QImage SkinBitmap(const QString &name)
 void SetupSkinButton(TTrifaceBtn *button, const QString &designFace)
 {
     button->SetTransColor(QColor(255, 0, 255));
-    button->SetFace(TFormRes::BuiltInPicture(designFace));
+    button->SetFace(
+        TFormRes::BuiltInPicture(designFace, FormRes ? FormRes->Ratio() : TFormRes::ScreenRatio()));
     button->SetAutoShape(true);
 }
 

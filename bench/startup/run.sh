@@ -6,7 +6,8 @@
 # already). xdotool drives and watches; its own overhead (a few ms per call) is in both
 # click figures alike.
 #   bench/startup/run.sh [BUILD_DIR] [RUNS]      (defaults: build, 15)
-# QRX_STARTUP_ONLY=1 stops after the start-up figures.
+# QRX_STARTUP_ONLY=1 stops after the start-up figures; QT_SCALE_FACTOR=2 measures on a screen of
+# device pixel ratio 2 (a display twice as large, the windows twice as many pixels).
 set -euo pipefail
 QRX_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$QRX_ROOT/build}" && pwd)
@@ -37,7 +38,11 @@ for n in $(seq 141 190); do
     break
   fi
 done
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+scale=${QT_SCALE_FACTOR:-1}
+case $scale in
+  '' | *[!0-9]* | 0) echo "QT_SCALE_FACTOR must be a whole number for this benchmark" >&2; exit 2 ;;
+esac
+Xvfb "$DISPLAY" -screen 0 $((1024 * scale))x$((768 * scale))x24 -noreset -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 deadline=$((SECONDS + 20))
 until xdotool getdisplaygeometry >/dev/null 2>&1; do
@@ -64,7 +69,7 @@ one_run() { # DELAY_S: appends the ms from the click to the wizard shown to $wor
   # The pointer starts away from the button, so that the move below really moves it.
   xdotool mousemove --sync 1 1
   t0=$(now_ms)
-  xdotool mousemove --sync $((X + 454)) $((Y + 110)) click 1
+  xdotool mousemove --sync $((X + 454 * scale)) $((Y + 110 * scale)) click 1
   while :; do
     for w in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null); do
       if [ "$w" != "$launcher" ]; then

@@ -6,7 +6,8 @@
 // each. Run it on an X server without a window manager (Xvfb), so that the program's windows
 // are the root window's own children. Drawing is seen through the DAMAGE extension on the root
 // window, which reports drawing into any window below it; the toolkit maps its windows without
-// a background, so the server itself draws nothing into them.
+// a background, so the server itself draws nothing into them. With QT_SCALE_FACTOR set (a
+// whole number) the window is that many times 600 x 450 device pixels.
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -53,6 +54,14 @@ struct Sample {
 
 int damageEvent = 0;
 
+// The window's size in device pixels: 600 x 450 window pixels at the scale the program is told.
+int WindowScale()
+{
+    const char *factor = std::getenv("QT_SCALE_FACTOR");
+    const int scale = factor ? std::atoi(factor) : 1;
+    return std::max(1, scale);
+}
+
 // One start: fork, exec, wait for the window and its first paint, read the memory, end the
 // program.
 bool RunOnce(Display *display, char **argv, Sample &sample)
@@ -80,11 +89,14 @@ bool RunOnce(Display *display, char **argv, Sample &sample)
             XNextEvent(display, &event);
             if (event.type == MapNotify && !mapped) {
                 XWindowAttributes attributes;
+                const int scale = WindowScale();
                 if (XGetWindowAttributes(display, event.xmap.window, &attributes)
-                    && attributes.width == 600 && attributes.height == 450) {
+                    && attributes.width == 600 * scale && attributes.height == 450 * scale) {
                     mapped = true;
                     sample.mapped = Now() - start;
-                    window = {short(attributes.x), short(attributes.y), 600, 450};
+                    window = {short(attributes.x), short(attributes.y),
+                              static_cast<unsigned short>(600 * scale),
+                              static_cast<unsigned short>(450 * scale)};
                 }
             } else if (event.type == damageEvent + XDamageNotify && mapped) {
                 const auto &notify = reinterpret_cast<const XDamageNotifyEvent &>(event);

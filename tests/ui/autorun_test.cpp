@@ -66,6 +66,13 @@ private Q_SLOTS:
         QCOMPARE(launcher->BtnUG_UG->Image(), SkinImage("ImgBtnUG_UGN"));
         QCOMPARE(launcher->BtnUG_UG->ImageOver(), SkinImage("ImgBtnUG_UGD"));
         QVERIFY(launcher->BtnSetupWizard->text().isEmpty());
+        // On a screen of ratio 1 the pictures drawn for ratio 2 are never decoded, nor
+        // expected before the application starts.
+        QCOMPARE(TFormRes::ScreenRatio(), 1);
+        QCOMPARE(TFormRes::ExpectedRatio(), 1);
+        QCOMPARE(launcher->BtnSetupWizard->Face().devicePixelRatio(), 1.0);
+        for (const QString &name : TFormRes::ImageNames())
+            QVERIFY2(!TFormRes::BuiltInDecoded(name, 2), qPrintable(name));
     }
 
     // Two clicks on the guide button bring back the layout of the start.

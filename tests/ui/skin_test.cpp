@@ -1,3 +1,5 @@
+#include "PictureKit.h"
+
 #include "app/Debug.h"
 #include "app/GlobalVar.h"
 #include "controls/UTrifaceBtn.h"
@@ -5,29 +7,12 @@
 #include "wizard/SkinPicture.h"
 #include "wizard/UFormRes.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-QImage Solid(int w, int h, QColor color)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(color);
-    return image;
-}
-
-QByteArray Encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, 95);
-    return bytes;
-}
 
 void WriteFile(const QString &path, const QByteArray &bytes)
 {
@@ -136,6 +121,28 @@ void SkinTest::builtInPictures()
         const QRegion shape = TTrifaceBtn::BuildFaceRegion(face, QColor(255, 0, 255), 0);
         QVERIFY(shape.contains(QPoint(face.width() / 2, face.height() / 2)));
         QVERIFY(!shape.contains(QPoint(0, 0)));
+    }
+
+    // The picture drawn for screens of ratio 2: twice the size, of the same kind, laid out at
+    // the same size; a face cuts its button to the same shape.
+    const QImage twice = TFormRes::BuiltInPicture(name, 2);
+    QCOMPARE(twice.size(), size * 2);
+    QCOMPARE(twice.devicePixelRatio(), 2.0);
+    QCOMPARE(twice.deviceIndependentSize(), QSizeF(size));
+    QFile file(
+        QStringLiteral(":/skin/") + name
+        + (kind == TImageHolder::Jpeg ? QStringLiteral("@2x.jpg") : QStringLiteral("@2x.bmp")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QImage decoded;
+    SkinPictureKind decodedKind = SkinPictureKind::NoPicture;
+    QString error;
+    QVERIFY(DecodeSkinPicture(file.readAll(), &decoded, &decodedKind, &error));
+    QCOMPARE(int(decodedKind),
+             kind == TImageHolder::Jpeg ? int(SkinPictureKind::Jpeg)
+                                        : int(SkinPictureKind::Bitmap));
+    if (kind == TImageHolder::Bitmap) {
+        QCOMPARE(TTrifaceBtn::BuildFaceRegion(twice, QColor(255, 0, 255), 0),
+                 TTrifaceBtn::BuildFaceRegion(image->picture, QColor(255, 0, 255), 0));
     }
 }
 
@@ -363,21 +370,26 @@ void SkinTest::jpegDecodesStraightToTheDrawnFormat()
 
 void SkinTest::plainBitmapsReadAsTheToolkitReadsThem()
 {
-    // The built-in faces.
+    // The built-in faces, at both sizes.
     for (const QString &name : TFormRes::ImageNames()) {
         if (TFormRes::BuiltInKind(name) != TImageHolder::Bitmap)
             continue;
-        QFile file(QStringLiteral(":/skin/") + name + QStringLiteral(".bmp"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray data = file.readAll();
-        QImage image;
-        QVERIFY2(DecodePlainBitmap(data, &image), qPrintable(name));
-        const QImage toolkit = ToolkitBitmap(data);
-        QCOMPARE(image.format(), toolkit.format());
-        QCOMPARE(image, toolkit);
-        QCOMPARE(image.dotsPerMeterX(), toolkit.dotsPerMeterX());
-        QVERIFY(Opaque(image));
-        QCOMPARE(TFormRes::BuiltInPicture(name), toolkit);
+        for (const int ratio : {1, 2}) {
+            QFile file(QStringLiteral(":/skin/") + name
+                       + (ratio == 1 ? QStringLiteral(".bmp") : QStringLiteral("@2x.bmp")));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray data = file.readAll();
+            QImage image;
+            QVERIFY2(DecodePlainBitmap(data, &image), qPrintable(name));
+            const QImage toolkit = ToolkitBitmap(data);
+            QCOMPARE(image.format(), toolkit.format());
+            QCOMPARE(image, toolkit);
+            QCOMPARE(image.dotsPerMeterX(), toolkit.dotsPerMeterX());
+            QVERIFY(Opaque(image));
+            QImage shown = toolkit;
+            shown.setDevicePixelRatio(ratio);
+            QCOMPARE(TFormRes::BuiltInPicture(name, ratio), shown);
+        }
     }
     // Every row padding (widths 1 to 5), one pixel, a tall picture, and top-down rows.
     for (const QSize size : {QSize(1, 1), QSize(2, 3), QSize(3, 2), QSize(4, 4), QSize(5, 7),

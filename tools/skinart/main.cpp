@@ -1,6 +1,9 @@
 // Draws the wizard's built-in skin pictures: backgrounds and tutorial drawings as JPEG files,
 // button faces as 24-bit BMP files whose corners are pure magenta (255, 0, 255), the colour the
-// buttons cut away. Run once; the pictures are committed and compiled into the program.
+// buttons cut away. Every picture is drawn twice: at its size in the windows (name.jpg) and at
+// twice that size for screens of device pixel ratio 2 (name@2x.jpg), the second drawn at that
+// size (words, edges and gradients rendered for the finer grid), never enlarged from the first.
+// Run once; the pictures are committed and compiled into the program.
 //
 //   qrx-skinart <output folder>
 //   qrx-skinart --icon <file.png>     the program's 256 x 256 desktop icon only
@@ -38,6 +41,9 @@ const QColor Magenta(255, 0, 255);
 
 QString family = QStringLiteral("DejaVu Sans");
 QString outDir;
+// Device pixels per window pixel of the pictures being drawn: 1 or 2. Every drawing works in
+// window pixels; the picture's device pixel ratio makes the painter draw at this scale.
+int scale = 1;
 
 QFont Font(int pixelSize, bool bold = false)
 {
@@ -48,9 +54,17 @@ QFont Font(int pixelSize, bool bold = false)
     return font;
 }
 
+// The file name of a picture at the scale being drawn.
+QString PicturePath(const QString &name, const char *extension)
+{
+    return outDir + QLatin1Char('/') + name
+        + (scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale)) + QLatin1Char('.')
+        + QLatin1String(extension);
+}
+
 void SaveJpeg(const QImage &image, const QString &name)
 {
-    const QString path = outDir + QLatin1Char('/') + name + QStringLiteral(".jpg");
+    const QString path = PicturePath(name, "jpg");
     if (!image.convertToFormat(QImage::Format_RGB888).save(path, "JPG", 92)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         std::exit(1);
@@ -59,18 +73,40 @@ void SaveJpeg(const QImage &image, const QString &name)
 
 void SaveBmp(const QImage &image, const QString &name)
 {
-    const QString path = outDir + QLatin1Char('/') + name + QStringLiteral(".bmp");
+    const QString path = PicturePath(name, "bmp");
     if (!image.convertToFormat(QImage::Format_RGB888).save(path, "BMP")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         std::exit(1);
     }
 }
 
+// A picture of w x h window pixels at the scale being drawn, filled with one colour.
 QImage NewImage(int w, int h, const QColor &fill = Qt::white)
 {
-    QImage image(w, h, QImage::Format_RGB32);
+    QImage image(w * scale, h * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
     image.fill(fill);
     return image;
+}
+
+// Fills each row of a picture with its own colour; under gets the row's position in window
+// pixels (its top edge).
+void FillRows(QImage &image, const std::function<QColor(qreal y)> &under)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb c = under(qreal(y) / scale).rgb();
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        std::fill(line, line + image.width(), c);
+    }
+}
+
+// A one-pixel frame just inside rect, in window pixels: as wide as a window pixel at any scale.
+void Frame(QPainter &p, const QRect &rect, const QColor &color)
+{
+    p.fillRect(rect.left(), rect.top(), rect.width(), 1, color);
+    p.fillRect(rect.left(), rect.bottom(), rect.width(), 1, color);
+    p.fillRect(rect.left(), rect.top() + 1, 1, rect.height() - 2, color);
+    p.fillRect(rect.right(), rect.top() + 1, 1, rect.height() - 2, color);
 }
 
 QPainterPath Rounded(const QRectF &rect, qreal radius)
@@ -351,7 +387,8 @@ void Label(QPainter &p, QRectF rect, const QString &text, int px, Qt::Alignment 
     p.setPen(color);
     p.setFont(Font(px, bold));
     const int flags = int(align) | Qt::TextWordWrap;
-    const QRect box = p.transform().mapRect(p.boundingRect(rect, flags, text)).toAlignedRect();
+    const QRect box
+        = p.deviceTransform().mapRect(p.boundingRect(rect, flags, text)).toAlignedRect();
     const auto *image = dynamic_cast<const QImage *>(p.device());
     bool clear = image && image->rect().contains(box);
     for (int y = box.top(); clear && y <= box.bottom(); ++y) {
@@ -445,9 +482,7 @@ QImage MainBackground()
     p.drawText(QRectF(0, 428, 588, 22), Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("QRX-502WB Wireless Access Point"));
     // Edge of the borderless window.
-    p.setPen(QColor(8, 30, 75));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(0, 0, 599, 449);
+    Frame(p, QRect(0, 0, 600, 450), QColor(8, 30, 75));
     return image;
 }
 
@@ -482,12 +517,8 @@ QImage ProgressBackground()
     p.fillRect(image.rect(), g);
     p.setRenderHint(QPainter::Antialiasing);
     DrawWaves(p, QPointF(186, 46), 10, 9, 3, 135, 80, QColor(64, 148, 232, 60), 2);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(Blue);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(0, 0, 189, 49);
-    p.setPen(QColor(200, 218, 242));
-    p.drawRect(1, 1, 187, 47);
+    Frame(p, QRect(0, 0, 190, 50), Blue);
+    Frame(p, QRect(1, 1, 188, 48), QColor(200, 218, 242));
     return image;
 }
 
@@ -496,7 +527,7 @@ const QColor PanelTop(250, 252, 255);
 const QColor PanelBottom(230, 239, 251);
 const QRect PanelRect(340, 40, 232, 380);
 
-QColor PanelColorAt(int y)
+QColor PanelColorAt(qreal y)
 {
     const qreal t = qBound(0.0, (y - PanelRect.top()) / qreal(PanelRect.height()), 1.0);
     return QColor::fromRgbF(PanelTop.redF() + (PanelBottom.redF() - PanelTop.redF()) * t,
@@ -563,10 +594,7 @@ QImage AutorunBackground()
     p.drawText(QRectF(356, 392, 200, 18), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("QRX-502WB Setup Wizard"));
     // Edge of the borderless window.
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QColor(8, 30, 75));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(0, 0, 599, 449);
+    Frame(p, QRect(0, 0, 600, 450), QColor(8, 30, 75));
     return image;
 }
 
@@ -576,15 +604,11 @@ QImage AutorunBackground()
 // Draws a rounded face anti-aliased over the colour it will stand on, then paints everything
 // outside the hard outline magenta, so that the button cuts away its corners with tolerance 0
 // and its edges still blend with the background.
-QImage ShapedFace(int w, int h, qreal radius, const std::function<QColor(int y)> &under,
+QImage ShapedFace(int w, int h, qreal radius, const std::function<QColor(qreal y)> &under,
                   const std::function<void(QPainter &, const QRectF &)> &body)
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        const QRgb c = under(y).rgb();
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        std::fill(line, line + w, c);
-    }
+    QImage image = NewImage(w, h);
+    FillRows(image, under);
     const QRectF rect(0.5, 0.5, w - 1, h - 1);
     {
         QPainter p(&image);
@@ -594,13 +618,14 @@ QImage ShapedFace(int w, int h, qreal radius, const std::function<QColor(int y)>
         body(p, rect);
         p.setClipping(false);
     }
-    // The hard outline: a pixel belongs to the button when its centre lies in the shape
-    // grown by a third of a pixel.
+    // The hard outline: a window pixel belongs to the button when its centre lies in the shape
+    // grown by a third of a pixel. The button is cut to whole window pixels, so at any scale
+    // the outline follows the same window pixels and the button keeps one shape.
     const QPainterPath outline = Rounded(QRectF(0.15, 0.15, w - 0.3, h - 0.3), radius);
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            if (!outline.contains(QPointF(x + 0.5, y + 0.5)))
+        for (int x = 0; x < image.width(); ++x) {
+            if (!outline.contains(QPointF(x / scale + 0.5, y / scale + 0.5)))
                 line[x] = Magenta.rgb();
         }
     }
@@ -634,7 +659,7 @@ QImage PageButton(const FaceStyle &s)
 {
     const QColor under(238, 244, 252); // the page's button band
     return ShapedFace(
-        85, 21, 7, [&](int) { return under; },
+        85, 21, 7, [&](qreal) { return under; },
         [&](QPainter &p, const QRectF &r) { FaceBodyDraw(p, r, 7, s); });
 }
 
@@ -697,7 +722,7 @@ QImage AutorunButton(int w, int h, int top, const QString &words, Glyph glyph, b
     const FaceStyle &s = hot ? dark : light;
     const qreal radius = h / 2.0 - 1;
     return ShapedFace(
-        w, h, radius, [&](int y) { return PanelColorAt(top + y); },
+        w, h, radius, [&](qreal y) { return PanelColorAt(top + y); },
         [&](QPainter &p, const QRectF &r) {
             FaceBodyDraw(p, r, radius, s);
             DrawGlyph(p, QPointF(r.left() + h * 0.72, r.center().y()), h * 0.26, glyph, s.text);
@@ -712,12 +737,8 @@ QImage AutorunButton(int w, int h, int top, const QString &words, Glyph glyph, b
 // mouse.
 QImage GuideEntry(int top, const QString &words, bool hot)
 {
-    QImage image(198, 21, QImage::Format_RGB32);
-    for (int y = 0; y < 21; ++y) {
-        const QRgb c = PanelColorAt(top + y).rgb();
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        std::fill(line, line + 198, c);
-    }
+    QImage image = NewImage(198, 21);
+    FillRows(image, [&](qreal y) { return PanelColorAt(top + y); });
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -764,10 +785,7 @@ QImage TutorialPicture(int width, int height, const std::function<void(QPainter 
 
     draw(p);
 
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QColor(200, 216, 240));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(0, 0, width - 1, height - 1);
+    Frame(p, QRect(0, 0, width, height), QColor(200, 216, 240));
     return image;
 }
 
@@ -968,30 +986,9 @@ QImage AppIcon(int size)
     return image;
 }
 
-int main(int argc, char **argv)
+// Every skin picture at the current scale.
+void DrawPictures()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-        return 2;
-    }
-    if (argc == 3 && std::strcmp(argv[1], "--icon") == 0) {
-        const QString file = QString::fromLocal8Bit(argv[2]);
-        if (!AppIcon(256).save(file, "PNG")) {
-            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
-            return 1;
-        }
-        return 0;
-    }
-    outDir = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(outDir);
-    const int id
-        = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
-    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf"));
-    if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
-        family = QFontDatabase::applicationFontFamilies(id).first();
-
     SaveJpeg(MainBackground(), QStringLiteral("ImgBGMain"));
     SaveJpeg(FrameBackground(), QStringLiteral("ImgFrameBG"));
     SaveJpeg(ProgressBackground(), QStringLiteral("ImgBGProgress"));
@@ -1034,5 +1031,34 @@ int main(int argc, char **argv)
              QStringLiteral("ImgBtnUG_QIGN"));
     SaveJpeg(GuideEntry(194, QStringLiteral("Quick Installation Guide"), true),
              QStringLiteral("ImgBtnUG_QIGD"));
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--icon") == 0) {
+        const QString file = QString::fromLocal8Bit(argv[2]);
+        if (!AppIcon(256).save(file, "PNG")) {
+            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    outDir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(outDir);
+    const int id
+        = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf"));
+    if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
+        family = QFontDatabase::applicationFontFamilies(id).first();
+
+    // Both sizes, in one run: the 2x pictures never lag behind the 1x ones.
+    for (scale = 1; scale <= 2; ++scale)
+        DrawPictures();
     return 0;
 }
