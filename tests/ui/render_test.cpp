@@ -1,6 +1,7 @@
 // Renders every window and page to PNG files under the build folder (screenshots/), so the
 // look can be reviewed, and checks that each picture is a full, drawn window in the product's
-// font.
+// font. On a screen of device pixel ratio 2 (QT_SCALE_FACTOR=2) the pictures are twice the
+// size and named name@2x.png.
 
 #include "WizardTestKit.h"
 
@@ -43,10 +44,14 @@ private:
     void Check(QWidget *window, const QString &name)
     {
         const QImage image = window->grab().toImage();
+        const int ratio = qRound(qApp->devicePixelRatio());
         const QSize size = name == QLatin1String("wait-window") ? QSize(190, 50) : QSize(600, 450);
-        if (image.size() != size)
-            problems
-                << QStringLiteral("%1 is %2x%3").arg(name).arg(image.width()).arg(image.height());
+        if (image.size() != size * ratio || image.devicePixelRatio() != qreal(ratio))
+            problems << QStringLiteral("%1 is %2x%3 at ratio %4")
+                            .arg(name)
+                            .arg(image.width())
+                            .arg(image.height())
+                            .arg(image.devicePixelRatio());
         QSet<QRgb> colours;
         for (int y = 0; y < image.height(); y += 3) {
             for (int x = 0; x < image.width(); x += 3)
@@ -54,7 +59,8 @@ private:
         }
         if (colours.size() <= 30)
             problems << name + QStringLiteral(" is hardly drawn");
-        if (!image.save(Folder() + QLatin1Char('/') + name + QStringLiteral(".png")))
+        const QString suffix = ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio);
+        if (!image.save(Folder() + QLatin1Char('/') + name + suffix + QStringLiteral(".png")))
             problems << name + QStringLiteral(" cannot be saved");
         for (const QLabel *label : window->findChildren<QLabel *>()) {
             if (label->isVisible() && !label->text().isEmpty()
