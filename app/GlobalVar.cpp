@@ -195,11 +195,16 @@ QString BuiltInMessage(const QString &key)
     return QString();
 }
 
-QString MessageText(const QString &key)
+QString CGlobalVar::MessageText(const QString &key)
 {
     const QString def = FollowsWepKeyMessage(key) ? MessageText(QStringLiteral("ER_WEPKey"))
                                                   : BuiltInMessage(key);
-    return GlobalVar.ReadString(Message, key, def);
+    return ReadString(Message, key, def);
+}
+
+QString MessageText(const QString &key)
+{
+    return GlobalVar.MessageText(key);
 }
 
 int ShowMessage(const QString &key)

@@ -29,6 +29,10 @@ public:
     void SetDefaultLanConfig(LanConfig &lan);
     void SetDefaultWlConfig(WlConfig &wl);
 
+    // The text shown for a message key: ReadString("Message", key, built-in text), read anew
+    // each time.
+    QString MessageText(const QString &key);
+
     // The device password as cipher key bytes.
     QByteArray PasswordKey() const { return password.toUtf8(); }
 
