@@ -362,8 +362,9 @@ void CDeviceOperation::OnTimeout(intptr_t code)
         if (code == REQ_LOGIN) {
             FailReading();
         } else if (code == REQ_GETCONFIG) {
-            // Unanswered: perhaps the login ended without the device saying so.
-            if (!options.reLoginForReadBack || !readRetry) {
+            // Unanswered: perhaps the login ended without the device saying so. (A WPS run's
+            // read-back has no fresh login of its own.)
+            if (kind == Kind::Wps || !options.reLoginForReadBack || !readRetry) {
                 FailReading();
                 return;
             }

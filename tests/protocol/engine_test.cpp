@@ -1,5 +1,6 @@
 #include "protocol/UFormUDP.h"
 
+#include "CoreAppEnvironment.h"
 #include "EngineProbes.h"
 #include "HandWire.h"
 #include "app/Debug.h"
@@ -32,19 +33,7 @@ using namespace handwire;
 
 namespace {
 
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "protocol_engine";
-        static char *argv[] = {name, nullptr};
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override { app.reset(); }
-    std::unique_ptr<QCoreApplication> app;
-};
-const auto *const appEnvironment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+const auto *const appEnvironment = ::testing::AddGlobalTestEnvironment(new CoreAppEnvironment);
 
 const Mac OwnMac {0x02, 0x00, 0x00, 0x00, 0x00, 0x0A}; // the first adapter's MAC
 const Mac SecondMac {0x02, 0x00, 0x00, 0x00, 0x00, 0x0B};
