@@ -1,5 +1,7 @@
 #include "app/GlobalVar.h"
 
+#include <QStringList>
+
 #include "app/Platform.h"
 #include "app/ProgramPath.h"
 
@@ -193,6 +195,29 @@ QString BuiltInMessage(const QString &key)
             return QString::fromUtf8(entry.text);
     }
     return QString();
+}
+
+QString CGlobalVar::ChoiceText(Choice choice, int32_t code) const
+{
+    QStringList texts;
+    switch (choice) {
+    case Choice::Security:
+        texts = {SecurityNone, SecurityWEP, SecurityWPAPSK, SecurityWPA};
+        break;
+    case Choice::Authentication:
+        texts = {AuthenOpen, AuthenShared, AuthenAuto};
+        break;
+    case Choice::WepKeyLength:
+        texts = {WEP64, WEP128};
+        break;
+    case Choice::WpaMode:
+        texts = {WPA_WPA, WPA_WPA2, WPA_WPAAuto};
+        break;
+    case Choice::Cipher:
+        texts = {CipherTKIP, CipherAES, CipherAuto};
+        break;
+    }
+    return code >= 0 && code < texts.size() ? texts[code] : QString::number(code);
 }
 
 QString CGlobalVar::MessageText(const QString &key)

@@ -53,6 +53,12 @@ public:
     DeviceConfig currentConfig;
     DeviceConfig pendingConfig;
 
+    // The display text of a wireless choice's code (security 3 is WPA, on the wire only). A
+    // code without a text (a device may report any number) is shown as its number, so that
+    // a summary, a saved file or the tool's table never hides what the device holds.
+    enum class Choice { Security, Authentication, WepKeyLength, WpaMode, Cipher };
+    QString ChoiceText(Choice choice, int32_t code) const;
+
     QString SecurityNone, SecurityWEP, SecurityWPAPSK, SecurityWPA;
     QString AuthenOpen, AuthenShared, AuthenAuto;
     QString WEP64, WEP128;

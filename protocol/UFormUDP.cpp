@@ -332,6 +332,27 @@ void TFormUDP::UDPSocketRead(CUDPSocket *socket)
     }
 }
 
+const char *TFormUDP::CheckFailText(CheckResult result)
+{
+    switch (result) {
+    case CheckResult::Ok:
+        return nullptr;
+    case CheckResult::Length:
+        return "TFormUDP::ProcRecvData() FAIL length";
+    case CheckResult::Magic:
+        return "TFormUDP::ProcRecvData() FAIL magic word";
+    case CheckResult::Version:
+        return "TFormUDP::ProcRecvData() FAIL version";
+    case CheckResult::OwnRequest:
+        return "TFormUDP::ProcRecvData() FAIL received a request";
+    case CheckResult::DestinationMismatch:
+        return "TFormUDP::ProcRecvData() FAIL destination address doesn't match";
+    case CheckResult::TotalLength:
+        return "TFormUDP::ProcRecvData() FAIL total length";
+    }
+    return nullptr;
+}
+
 void TFormUDP::ProcRecvData(uint8_t *data, int size, CUDPSocket *socket, uint16_t senderPort,
                             const QString &senderAddress)
 {

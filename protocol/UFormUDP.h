@@ -14,6 +14,7 @@
 
 class CDebug;
 class CGlobalVar;
+enum class CheckResult;
 class QTimer;
 
 // The wizard's protocol engine: a never-shown object that lives for the whole run. It owns
@@ -81,6 +82,9 @@ public:
     };
     const std::vector<AdapterProbe> &LastProbe() const { return lastProbe; }
     uint64_t ReadCount() const { return readCount; } // datagrams received, all sockets
+    // The log line of a received datagram that failed a check ("TFormUDP::ProcRecvData() FAIL
+    // length" and so on); null for Ok.
+    static const char *CheckFailText(CheckResult result);
 
     QTimer *TimerWait; // one-shot; the pending request's time-out
 
