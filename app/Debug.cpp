@@ -237,29 +237,50 @@ void DebugPrintBlock(const QByteArray &lines)
     }
 }
 
+QByteArray DebugFormat(const char *format, va_list args)
+{
+    QByteArray text;
+    if (!format)
+        return text;
+    char small[256];
+    va_list again;
+    va_copy(again, args);
+    const int needed = std::vsnprintf(small, sizeof small, format, args);
+    if (needed >= 0 && static_cast<size_t>(needed) < sizeof small) {
+        text = QByteArray(small, needed);
+    } else if (needed > 0) {
+        // No length limit: format again into a buffer of the size asked for.
+        text.resize(needed);
+        std::vsnprintf(text.data(), static_cast<size_t>(needed) + 1, format, again);
+    }
+    va_end(again);
+    return text;
+}
+
+bool CDebug::Wanted() const
+{
+    return IsOn() || (this == liveGlobalLog && observed.load(std::memory_order_relaxed));
+}
+
+void LogPrint(CDebug *log, const char *format, ...)
+{
+    if (!log || !log->Wanted())
+        return;
+    va_list args;
+    va_start(args, format);
+    const QByteArray text = DebugFormat(format, args);
+    va_end(args);
+    log->Print(text);
+}
+
 void DebugPrint(const char *format, ...)
 {
     if (!DebugWanted())
         return; // nobody would read the line: it is not even formatted
-    QByteArray text;
-    if (format) {
-        char small[256];
-        va_list args;
-        va_start(args, format);
-        va_list again;
-        va_copy(again, args);
-        const int needed = std::vsnprintf(small, sizeof small, format, args);
-        va_end(args);
-        if (needed >= 0 && static_cast<size_t>(needed) < sizeof small) {
-            text = QByteArray(small, needed);
-        } else if (needed > 0) {
-            // No length limit: format again into a buffer of the size asked for.
-            text.resize(needed);
-            std::vsnprintf(text.data(), static_cast<size_t>(needed) + 1, format, again);
-        }
-        // A formatting error leaves the text empty; an empty line is still written.
-        va_end(again);
-    }
+    va_list args;
+    va_start(args, format);
+    const QByteArray text = DebugFormat(format, args);
+    va_end(args);
     if (CDebug *log = liveGlobalLog)
         log->Print(text);
     else

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <cstdarg>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -26,6 +27,9 @@ public:
     virtual void DebugOut(const QByteArray &text); // to stderr with Prefix, never to the file
 
     bool IsOn() const { return fd >= 0; }
+    // Whether a line would go anywhere: the file is open, or this is the program's log and
+    // an observer watches. Callers that build costly texts for the log ask first.
+    bool Wanted() const;
     const QString &LogFileName() const { return logFileName; }
     const QString &Prefix() const { return prefix; }
 
@@ -48,6 +52,13 @@ private:
 };
 
 extern CDebug DebugLog;
+
+// The text of a printf-style line; a formatting error leaves it empty (an empty line is still
+// written).
+QByteArray DebugFormat(const char *format, va_list args);
+
+// printf-style line to a given log (null: none); not even formatted when nobody would read it.
+void LogPrint(CDebug *log, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
 // printf-style log line; safe when logging is off.
 void DebugPrint(const char *format, ...) __attribute__((format(printf, 1, 2)));

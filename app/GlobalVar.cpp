@@ -1,5 +1,7 @@
 #include "app/GlobalVar.h"
 
+#include <QStringList>
+
 #include "app/Platform.h"
 #include "app/ProgramPath.h"
 
@@ -195,11 +197,39 @@ QString BuiltInMessage(const QString &key)
     return QString();
 }
 
-QString MessageText(const QString &key)
+QString CGlobalVar::ChoiceText(Choice choice, int32_t code) const
+{
+    QStringList texts;
+    switch (choice) {
+    case Choice::Security:
+        texts = {SecurityNone, SecurityWEP, SecurityWPAPSK, SecurityWPA};
+        break;
+    case Choice::Authentication:
+        texts = {AuthenOpen, AuthenShared, AuthenAuto};
+        break;
+    case Choice::WepKeyLength:
+        texts = {WEP64, WEP128};
+        break;
+    case Choice::WpaMode:
+        texts = {WPA_WPA, WPA_WPA2, WPA_WPAAuto};
+        break;
+    case Choice::Cipher:
+        texts = {CipherTKIP, CipherAES, CipherAuto};
+        break;
+    }
+    return code >= 0 && code < texts.size() ? texts[code] : QString::number(code);
+}
+
+QString CGlobalVar::MessageText(const QString &key)
 {
     const QString def = FollowsWepKeyMessage(key) ? MessageText(QStringLiteral("ER_WEPKey"))
                                                   : BuiltInMessage(key);
-    return GlobalVar.ReadString(Message, key, def);
+    return ReadString(Message, key, def);
+}
+
+QString MessageText(const QString &key)
+{
+    return GlobalVar.MessageText(key);
 }
 
 int ShowMessage(const QString &key)

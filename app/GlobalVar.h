@@ -29,6 +29,10 @@ public:
     void SetDefaultLanConfig(LanConfig &lan);
     void SetDefaultWlConfig(WlConfig &wl);
 
+    // The text shown for a message key: ReadString("Message", key, built-in text), read anew
+    // each time.
+    QString MessageText(const QString &key);
+
     // The device password as cipher key bytes.
     QByteArray PasswordKey() const { return password.toUtf8(); }
 
@@ -48,6 +52,12 @@ public:
     int32_t WpsMethod = 0; // 1 push button, 0 PIN
     DeviceConfig currentConfig;
     DeviceConfig pendingConfig;
+
+    // The display text of a wireless choice's code (security 3 is WPA, on the wire only). A
+    // code without a text (a device may report any number) is shown as its number, so that
+    // a summary, a saved file or the tool's table never hides what the device holds.
+    enum class Choice { Security, Authentication, WepKeyLength, WpaMode, Cipher };
+    QString ChoiceText(Choice choice, int32_t code) const;
 
     QString SecurityNone, SecurityWEP, SecurityWPAPSK, SecurityWPA;
     QString AuthenOpen, AuthenShared, AuthenAuto;

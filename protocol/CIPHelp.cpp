@@ -135,7 +135,12 @@ std::vector<AdapterInfo> CIPHelp::GetAdapterList() const
 bool CIPHelp::FindAdapter(uint32_t &address, uint32_t &netmask, uint32_t &gateway,
                           MacAddr *mac) const
 {
-    const std::vector<AdapterInfo> list = GetAdapterList();
+    return FindAdapterIn(GetAdapterList(), address, netmask, gateway, mac);
+}
+
+bool CIPHelp::FindAdapterIn(const std::vector<AdapterInfo> &list, uint32_t &address,
+                            uint32_t &netmask, uint32_t &gateway, MacAddr *mac)
+{
     if (list.empty())
         return false;
     const uint32_t wanted = address;

@@ -35,6 +35,9 @@ public:
     // of the first address (0 when there is none).
     bool FindAdapter(uint32_t &address, uint32_t &netmask, uint32_t &gateway,
                      MacAddr *mac = nullptr) const;
+    // The same search in a given list.
+    static bool FindAdapterIn(const std::vector<AdapterInfo> &list, uint32_t &address,
+                              uint32_t &netmask, uint32_t &gateway, MacAddr *mac = nullptr);
 
     // Tests and tools replace the system's list; an empty function restores it.
     static void SetAdapterSource(std::function<std::vector<AdapterInfo>()> source);

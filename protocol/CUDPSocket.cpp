@@ -149,9 +149,9 @@ int CUDPSocket::RecvFrom(void *buffer, int bufferSize, uint16_t &fromPort, QStri
 
 void CUDPSocket::OnUMSocket(intptr_t handle, uint32_t eventWord)
 {
-    if (DebugWanted())
-        DebugPrint("CUDPSocket::OnUMSocket(%s) %x %x", MacToText(mac).toLatin1().constData(),
-                   static_cast<unsigned>(handle), eventWord);
+    if (log && log->Wanted())
+        LogPrint(log, "CUDPSocket::OnUMSocket(%s) %x %x", MacToText(mac).toLatin1().constData(),
+                 static_cast<unsigned>(handle), eventWord);
     if (handle == socket && socket >= 0 && (eventWord & 0xFFFF) == ReadEvent)
         SendMessage(notifyWindow, notifyMessage, 1, reinterpret_cast<intptr_t>(this));
 }

@@ -24,6 +24,8 @@ class QSocketNotifier;
 // address or on 0.0.0.0 with the same port still makes the bind fail (no address sharing).
 // ipText keeps the adapter's address: it is what the device list and the engine report as
 // the local address. Without ifaceName the socket is bound to ipText itself.
+class CDebug;
+
 class CUDPSocket : public QObject {
     Q_OBJECT
 public:
@@ -65,6 +67,7 @@ public:
     // Tied to ifaceName but bound to ipText: the fallback when the port is taken on another
     // address of the interface (broadcast answers are then not heard on this socket).
     bool bindToAddress = false;
+    CDebug *log = nullptr; // the engine's trace; null: none
     QString lastError; // why Open failed, for reports
 
 private:

@@ -265,27 +265,6 @@ CheckResult CheckDatagram(const uint8_t *data, size_t size, const std::vector<Ma
     return CheckResult::Ok;
 }
 
-const char *CheckFailText(CheckResult result)
-{
-    switch (result) {
-    case CheckResult::Ok:
-        return nullptr;
-    case CheckResult::Length:
-        return "TFormUDP::ProcRecvData() FAIL length";
-    case CheckResult::Magic:
-        return "TFormUDP::ProcRecvData() FAIL magic word";
-    case CheckResult::Version:
-        return "TFormUDP::ProcRecvData() FAIL version";
-    case CheckResult::OwnRequest:
-        return "TFormUDP::ProcRecvData() FAIL received a request";
-    case CheckResult::DestinationMismatch:
-        return "TFormUDP::ProcRecvData() FAIL destination address doesn't match";
-    case CheckResult::TotalLength:
-        return "TFormUDP::ProcRecvData() FAIL total length";
-    }
-    return nullptr;
-}
-
 DatagramHeader ReadHeader(const uint8_t *data)
 {
     DatagramHeader header;

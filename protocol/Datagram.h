@@ -108,8 +108,6 @@ enum class CheckResult { Ok, Length, Magic, Version, OwnRequest, DestinationMism
 // The seven checks in their order. socketMacs are the MACs of the open local sockets.
 CheckResult CheckDatagram(const uint8_t *data, size_t size, const std::vector<MacAddr> &socketMacs,
                           const MacAddr &clientMac, const MacAddr &deviceMac);
-// "TFormUDP::ProcRecvData() FAIL length" and so on; null for Ok.
-const char *CheckFailText(CheckResult result);
 // Header fields; the caller has checked the size is at least 18.
 DatagramHeader ReadHeader(const uint8_t *data);
 

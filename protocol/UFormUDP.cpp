@@ -4,7 +4,6 @@
 #include "app/Debug.h"
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
-#include "app/Platform.h"
 #include "app/utility.h"
 #include "protocol/CIPHelp.h"
 #include "protocol/Datagram.h"
@@ -24,11 +23,16 @@ namespace {
 constexpr MacAddr AnyDevice {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 const QString BroadcastAddress = QStringLiteral("255.255.255.255");
 
+bool Wanted(const CDebug *log)
+{
+    return log && log->Wanted();
+}
+
 } // namespace
 
-TFormUDP::TFormUDP(QObject *parent, CGlobalVar *settingsObject)
-    : QObject(parent), TimerWait(new QTimer(this)),
-      settings(settingsObject ? *settingsObject : GlobalVar)
+TFormUDP::TFormUDP(const CEngineEnv &env, QObject *parent)
+    : QObject(parent), TimerWait(new QTimer(this)), settings(env.settings), adapters(env.adapters),
+      showMessage(env.message), log(env.log), messageTarget(env.target)
 {
     setObjectName(QStringLiteral("FormUDP"));
     TimerWait->setObjectName(QStringLiteral("TimerWait"));
@@ -39,7 +43,8 @@ TFormUDP::TFormUDP(QObject *parent, CGlobalVar *settingsObject)
     connect(TimerWait, &QTimer::timeout, this, &TFormUDP::TimerWaitTimer);
 
     uint32_t address = 0, netmask = 0, gateway = 0;
-    if (!IPHelp().FindAdapter(address, netmask, gateway, &clientMac)) {
+    const std::vector<AdapterInfo> found = adapters ? adapters() : std::vector<AdapterInfo> {};
+    if (!CIPHelp::FindAdapterIn(found, address, netmask, gateway, &clientMac)) {
         // No adapter to take a MAC from: six random bytes, seeded with the time.
         QRandomGenerator random(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
         for (uint8_t &byte : clientMac)
@@ -66,7 +71,7 @@ void TFormUDP::SetMessageTarget(QObject *target)
 
 QObject *TFormUDP::MessageTarget() const
 {
-    return messageTarget ? messageTarget.data() : MainWindow();
+    return messageTarget.data();
 }
 
 void TFormUDP::Post(uint32_t msg, intptr_t wParam, intptr_t lParam)
@@ -98,20 +103,20 @@ bool TFormUDP::event(QEvent *e)
 bool TFormUDP::OpenAdapters()
 {
     lastProbe.clear();
-    const std::vector<AdapterInfo> adapters = IPHelp().GetAdapterList();
-    if (adapters.empty())
+    const std::vector<AdapterInfo> list = adapters ? adapters() : std::vector<AdapterInfo> {};
+    if (list.empty())
         return false;
     bool opened = false;
-    for (const AdapterInfo &adapter : adapters) {
+    for (const AdapterInfo &adapter : list) {
         // When the port is taken on the interface as a whole, each further address is tried
         // on its own: a socket that misses broadcast answers beats no socket at all.
         bool interfaceTaken = false;
         for (const AdapterAddress &entry : adapter.addresses) {
             if (DottedValue(entry.ip) == 0)
                 continue;
-            DebugPrint("Addr=%s, IP=%s, Iface=%s", MacToText(adapter.mac).toLatin1().constData(),
-                       entry.ip.toLatin1().constData(),
-                       adapter.description.toLocal8Bit().constData());
+            LogPrint(log, "Addr=%s, IP=%s, Iface=%s", MacToText(adapter.mac).toLatin1().constData(),
+                     entry.ip.toLatin1().constData(),
+                     adapter.description.toLocal8Bit().constData());
             auto socket = std::make_unique<CUDPSocket>();
             socket->mac = adapter.mac;
             socket->ipText = entry.ip;
@@ -119,6 +124,7 @@ bool TFormUDP::OpenAdapters()
             socket->port = Wire::ClientPort;
             socket->ifaceName = adapter.name;
             socket->bindToAddress = interfaceTaken;
+            socket->log = log;
             AdapterProbe probe {adapter.name, adapter.mac, entry.ip, entry.mask, false, {}};
             if (socket->Open(this, UM_UDP_READ)) {
                 probe.opened = true;
@@ -170,9 +176,9 @@ void TFormUDP::StartWait(int timeout)
 }
 
 void TFormUDP::LogHexDump(const uint8_t *data, int size, const QString &senderAddress,
-                          uint16_t senderPort)
+                          uint16_t senderPort) const
 {
-    if (!DebugWanted())
+    if (!Wanted(log))
         return;
     QByteArray lines = senderAddress.isEmpty() ? QByteArray("[Tx] size=") + QByteArray::number(size)
                                                : "[Rx] " + senderAddress.toLatin1() + ':'
@@ -187,7 +193,7 @@ void TFormUDP::LogHexDump(const uint8_t *data, int size, const QString &senderAd
         lines.append(' ');
     }
     // One piece: the dump of a datagram is never interleaved with other lines.
-    DebugPrintBlock(lines);
+    log->PrintBlock(lines);
 }
 
 void TFormUDP::SendDatagram(QByteArray datagram)
@@ -195,13 +201,13 @@ void TFormUDP::SendDatagram(QByteArray datagram)
     if (datagram.size() < Wire::HeaderSize) {
         // The codec builds nothing for values the wire cannot carry; the request then ends by
         // time-out like one that nobody answered.
-        DebugPrint("TFormUDP::SendDatagram() FAIL build");
+        LogPrint(log, "TFormUDP::SendDatagram() FAIL build");
         return;
     }
     LogHexDump(reinterpret_cast<const uint8_t *>(datagram.constData()),
                static_cast<int>(datagram.size()));
     // The payload is enciphered once; the MAC lies in the plain header and changes per copy.
-    CipherPayload(datagram, settings.PasswordKey());
+    CipherPayload(datagram, settings->PasswordKey());
     for (const auto &socket : sockets) {
         SetHeaderMac(datagram, socket->mac);
         socket->SendTo(datagram.constData(), static_cast<int>(datagram.size()), devicePort,
@@ -220,17 +226,18 @@ bool TFormUDP::Request(int code, QByteArray datagram, int timeout)
 
 bool TFormUDP::SendDiscover(int timeout, bool reopen)
 {
-    DebugPrint("TFormUDP::SendDiscover()");
+    LogPrint(log, "TFormUDP::SendDiscover()");
     if (reopen) {
         CloseAdapters();
         devices.clear();
         // The ARP cache is not cleared: requests and replies travel as broadcasts and
         // datagrams to a device's address resolve afresh anyway.
         if (!OpenAdapters()) {
-            DebugPrint("TFormUDP::SendDiscover() FAIL init interface");
+            LogPrint(log, "TFormUDP::SendDiscover() FAIL init interface");
             // A plain box: no icon, the message caption.
-            Dialogs().MessageBox(MessageText(QStringLiteral("ER_Ethr_Interface")),
-                                 settings.MsgTitle, MsgKind::Plain);
+            if (showMessage)
+                showMessage(settings->MessageText(QStringLiteral("ER_Ethr_Interface")),
+                            settings->MsgTitle);
             return false;
         }
     }
@@ -241,49 +248,49 @@ bool TFormUDP::SendDiscover(int timeout, bool reopen)
 
 bool TFormUDP::SendLogin(int timeout)
 {
-    DebugPrint("TFormUDP::SendLogin()");
+    LogPrint(log, "TFormUDP::SendLogin()");
     devicePort = Wire::DevicePort;
     // A login to another device than the one logged in to before (chosen again from the kept
     // list, without a new search) must hear that device's reply.
-    if (deviceMac != AnyDevice && deviceMac != settings.selectedDevice.mac)
+    if (deviceMac != AnyDevice && deviceMac != settings->selectedDevice.mac)
         deviceMac = AnyDevice;
-    return Request(REQ_LOGIN, BuildLogin(clientMac, settings.selectedDevice.mac), timeout);
+    return Request(REQ_LOGIN, BuildLogin(clientMac, settings->selectedDevice.mac), timeout);
 }
 
 bool TFormUDP::SendLogout(int timeout)
 {
-    DebugPrint("TFormUDP::SendLogout()");
+    LogPrint(log, "TFormUDP::SendLogout()");
     return Request(REQ_LOGOUT, BuildLogout(clientMac), timeout);
 }
 
 bool TFormUDP::SendGetConfig(int timeout)
 {
-    DebugPrint("TFormUDP::SendGetConfig()");
+    LogPrint(log, "TFormUDP::SendGetConfig()");
     return Request(REQ_GETCONFIG, BuildGetConfig(clientMac), timeout);
 }
 
 bool TFormUDP::SendIPSetting(int timeout)
 {
-    DebugPrint("TFormUDP::SendIPSetting()");
-    return Request(REQ_IPSETTING, BuildIPSetting(clientMac, settings.pendingConfig.lan), timeout);
+    LogPrint(log, "TFormUDP::SendIPSetting()");
+    return Request(REQ_IPSETTING, BuildIPSetting(clientMac, settings->pendingConfig.lan), timeout);
 }
 
 bool TFormUDP::SendWlSetting(int timeout)
 {
-    DebugPrint("TFormUDP::SendWlSetting()");
-    return Request(REQ_WLSETTING, BuildWlSetting(clientMac, settings.pendingConfig.wl), timeout);
+    LogPrint(log, "TFormUDP::SendWlSetting()");
+    return Request(REQ_WLSETTING, BuildWlSetting(clientMac, settings->pendingConfig.wl), timeout);
 }
 
 bool TFormUDP::SendWPSPBC(int timeout)
 {
-    DebugPrint("TFormUDP::SendWPSPBC()");
+    LogPrint(log, "TFormUDP::SendWPSPBC()");
     return Request(REQ_WPSPBC, BuildWPSPBC(clientMac), timeout);
 }
 
 bool TFormUDP::SendWPSPIN(int timeout)
 {
-    DebugPrint("TFormUDP::SendWPSPIN()");
-    return Request(REQ_WPSPIN, BuildWPSPIN(clientMac, settings.pendingConfig.wl.enrolleePin),
+    LogPrint(log, "TFormUDP::SendWPSPIN()");
+    return Request(REQ_WPSPIN, BuildWPSPIN(clientMac, settings->pendingConfig.wl.enrolleePin),
                    timeout);
 }
 
@@ -295,7 +302,7 @@ void TFormUDP::GetDeviceList(std::vector<DeviceEntry> &list) const
 void TFormUDP::TimerWaitTimer()
 {
     TimerWait->stop();
-    DebugPrint("TFormUDP::TimerWaitTimer() %d", state);
+    LogPrint(log, "TFormUDP::TimerWaitTimer() %d", state);
     Post(UM_UDP_TIMEOUT, state, 0);
     state = 0;
 }
@@ -306,8 +313,8 @@ void TFormUDP::UDPSocketRead(CUDPSocket *socket)
 {
     if (!socket)
         return;
-    if (DebugWanted())
-        DebugPrint("Local IP:%s", socket->ipText.toLatin1().constData());
+    if (Wanted(log))
+        LogPrint(log, "Local IP:%s", socket->ipText.toLatin1().constData());
     lastLocalIp = socket->ipText;
     // Every byte that a read fills is looked at only up to the count it returns, so the
     // buffer is not cleared between datagrams.
@@ -321,8 +328,29 @@ void TFormUDP::UDPSocketRead(CUDPSocket *socket)
         ++readCount;
         ProcRecvData(recvBuffer.data(), count, socket, senderPort, senderAddress);
     } else {
-        DebugPrint("TFormUDP::UDPSocketRead() %d", count);
+        LogPrint(log, "TFormUDP::UDPSocketRead() %d", count);
     }
+}
+
+const char *TFormUDP::CheckFailText(CheckResult result)
+{
+    switch (result) {
+    case CheckResult::Ok:
+        return nullptr;
+    case CheckResult::Length:
+        return "TFormUDP::ProcRecvData() FAIL length";
+    case CheckResult::Magic:
+        return "TFormUDP::ProcRecvData() FAIL magic word";
+    case CheckResult::Version:
+        return "TFormUDP::ProcRecvData() FAIL version";
+    case CheckResult::OwnRequest:
+        return "TFormUDP::ProcRecvData() FAIL received a request";
+    case CheckResult::DestinationMismatch:
+        return "TFormUDP::ProcRecvData() FAIL destination address doesn't match";
+    case CheckResult::TotalLength:
+        return "TFormUDP::ProcRecvData() FAIL total length";
+    }
+    return nullptr;
 }
 
 void TFormUDP::ProcRecvData(uint8_t *data, int size, CUDPSocket *socket, uint16_t senderPort,
@@ -337,12 +365,12 @@ void TFormUDP::ProcRecvData(uint8_t *data, int size, CUDPSocket *socket, uint16_
     const CheckResult check
         = CheckDatagram(data, static_cast<size_t>(size), socketMacs, clientMac, deviceMac);
     if (check != CheckResult::Ok) {
-        DebugPrint("%s", CheckFailText(check));
+        LogPrint(log, "%s", CheckFailText(check));
         return;
     }
     const DatagramHeader header = ReadHeader(data);
     if (header.opcode != Wire::OP_DISCOVER)
-        CipherPayload(data, static_cast<size_t>(size), settings.PasswordKey());
+        CipherPayload(data, static_cast<size_t>(size), settings->PasswordKey());
     LogHexDump(data, size, senderAddress, senderPort);
     switch (header.opcode) {
     case Wire::OP_DISCOVER:
@@ -380,9 +408,9 @@ size_t PayloadLength(int size)
 
 // Where a reader notes what it met: the given list when the log is wanted, else nothing, so a
 // reader does no more than read when nobody listens.
-std::vector<TlvTrace> *Traced(std::vector<TlvTrace> &trace)
+std::vector<TlvTrace> *Traced(const CDebug *log, std::vector<TlvTrace> &trace)
 {
-    return DebugWanted() ? &trace : nullptr;
+    return Wanted(log) ? &trace : nullptr;
 }
 
 // The lines of the numbers the readers take, by type; the number is the only argument, and
@@ -428,35 +456,36 @@ std::string LogText(const std::string &bytes)
 }
 
 // The line of a value a reader took.
-void LogValue(const TlvTrace &item)
+void LogValue(CDebug *log, const TlvTrace &item)
 {
     switch (item.type) {
     case Wire::DEV_NAME:
-        DebugPrint("  DevName=%s", LogText(item.bytes).c_str());
+        LogPrint(log, "  DevName=%s", LogText(item.bytes).c_str());
         return;
     case Wire::WL_SSID:
-        DebugPrint("  WL_SSID=%s", LogText(item.bytes).c_str());
+        LogPrint(log, "  WL_SSID=%s", LogText(item.bytes).c_str());
         return;
     case Wire::WL_CH_LIST: {
         std::string channels;
         for (const char channel : item.bytes)
             channels += ' ' + std::to_string(static_cast<uint8_t>(channel));
-        DebugPrint("  WL_CH_LIST=(%d) %s", static_cast<int>(item.bytes.size()), channels.c_str());
+        LogPrint(log, "  WL_CH_LIST=(%d) %s", static_cast<int>(item.bytes.size()),
+                 channels.c_str());
         return;
     }
     case Wire::TLVTYPE_OTHER_CONNECTTIMEOUT:
-        DebugPrint("  TLVTYPE_OTHER_CONNECTTIMEOUT");
+        LogPrint(log, "  TLVTYPE_OTHER_CONNECTTIMEOUT");
         return;
     case Wire::TLVTYPE_OTHER_WPS_STATUS:
         // A status code of 32 bits, shown as a signed number.
-        DebugPrint("  TLVTYPE_OTHER_WPS_STATUS %d", static_cast<int>(item.number));
+        LogPrint(log, "  TLVTYPE_OTHER_WPS_STATUS %d", static_cast<int>(item.number));
         return;
     default:
         break;
     }
     for (const NumberLine &line : NumberLines) {
         if (line.type == item.type) {
-            DebugPrint(line.format, item.number);
+            LogPrint(log, line.format, item.number);
             return;
         }
     }
@@ -468,22 +497,22 @@ void LogValue(const TlvTrace &item)
 enum class PassedOver { Silent, Named };
 
 // One line per TLV a reader met, in the payload's order.
-void LogTrace(const std::vector<TlvTrace> &trace, PassedOver passedOver)
+void LogTrace(CDebug *log, const std::vector<TlvTrace> &trace, PassedOver passedOver)
 {
     for (const TlvTrace &item : trace) {
         switch (item.what) {
         case TlvTrace::What::Read:
-            LogValue(item);
+            LogValue(log, item);
             break;
         case TlvTrace::What::TooShort:
-            DebugPrint("  TLV=0x%X too short", item.type);
+            LogPrint(log, "  TLV=0x%X too short", item.type);
             break;
         case TlvTrace::What::Unknown:
             if (passedOver == PassedOver::Named)
-                DebugPrint("  TLV=0x%X", item.type);
+                LogPrint(log, "  TLV=0x%X", item.type);
             break;
         case TlvTrace::What::OutOfBuffer:
-            DebugPrint("  not enough bytes in buffer");
+            LogPrint(log, "  not enough bytes in buffer");
             break;
         }
     }
@@ -493,23 +522,23 @@ void LogTrace(const std::vector<TlvTrace> &trace, PassedOver passedOver)
 void TFormUDP::RecvDiscover(const uint8_t *data, int size, CUDPSocket *socket,
                             const QString &senderAddress)
 {
-    DebugPrint("TFormUDP::RecvDiscover()");
+    LogPrint(log, "TFormUDP::RecvDiscover()");
     if (state != REQ_DISCOVER) {
-        DebugPrint("  ignore data");
+        LogPrint(log, "  ignore data");
         return;
     }
     const DatagramHeader header = ReadHeader(data);
     const bool known = std::any_of(devices.begin(), devices.end(),
                                    [&](const DeviceEntry &e) { return e.mac == header.mac; });
     if (known) {
-        DebugPrint("  already exist");
+        LogPrint(log, "  already exist");
         return;
     }
     DeviceEntry entry;
     std::vector<TlvTrace> trace;
     const bool named
-        = ReadDiscoverReply(Payload(data), PayloadLength(size), entry.name, Traced(trace));
-    LogTrace(trace, PassedOver::Silent);
+        = ReadDiscoverReply(Payload(data), PayloadLength(size), entry.name, Traced(log, trace));
+    LogTrace(log, trace, PassedOver::Silent);
     if (!named)
         return;
     entry.localIp = socket ? DottedValue(socket->ipText) : 0;
@@ -521,16 +550,16 @@ void TFormUDP::RecvDiscover(const uint8_t *data, int size, CUDPSocket *socket,
 
 void TFormUDP::RecvLogin(const uint8_t *data, int size)
 {
-    DebugPrint("TFormUDP::RecvLogin()");
+    LogPrint(log, "TFormUDP::RecvLogin()");
     if (state != REQ_LOGIN) {
-        DebugPrint("  ignore data");
+        LogPrint(log, "  ignore data");
         return;
     }
     TimerWait->stop();
     state = 0;
     std::vector<TlvTrace> trace;
-    const LoginReply reply = ReadLoginReply(Payload(data), PayloadLength(size), Traced(trace));
-    LogTrace(trace, PassedOver::Silent);
+    const LoginReply reply = ReadLoginReply(Payload(data), PayloadLength(size), Traced(log, trace));
+    LogTrace(log, trace, PassedOver::Silent);
     if (reply.hasPort)
         devicePort = reply.port;
     loggedIn = reply.result != 0;
@@ -541,16 +570,16 @@ void TFormUDP::RecvLogin(const uint8_t *data, int size)
 
 void TFormUDP::RecvLogout(const uint8_t *data, int size)
 {
-    DebugPrint("TFormUDP::RecvLogout()");
+    LogPrint(log, "TFormUDP::RecvLogout()");
     if (state != REQ_LOGOUT) {
-        DebugPrint("  ignore data");
+        LogPrint(log, "  ignore data");
         return;
     }
     TimerWait->stop();
     state = 0;
     std::vector<TlvTrace> trace;
-    const int result = ReadResultReply(Payload(data), PayloadLength(size), Traced(trace));
-    LogTrace(trace, PassedOver::Silent);
+    const int result = ReadResultReply(Payload(data), PayloadLength(size), Traced(log, trace));
+    LogTrace(log, trace, PassedOver::Silent);
     // An accepted logout ends the login; a refused one leaves it as it was (it never starts
     // one).
     loggedIn = loggedIn && result == 0;
@@ -560,30 +589,31 @@ void TFormUDP::RecvLogout(const uint8_t *data, int size)
 
 void TFormUDP::RecvGetConfig(const uint8_t *data, int size)
 {
-    DebugPrint("TFormUDP::RecvGetConfig()");
+    LogPrint(log, "TFormUDP::RecvGetConfig()");
     if (state != REQ_GETCONFIG) {
-        DebugPrint("  ignore data");
+        LogPrint(log, "  ignore data");
         return;
     }
     TimerWait->stop();
     state = 0;
     std::vector<TlvTrace> trace;
-    ReadConfigReply(Payload(data), PayloadLength(size), settings.currentConfig, Traced(trace));
-    LogTrace(trace, PassedOver::Named);
+    ReadConfigReply(Payload(data), PayloadLength(size), settings->currentConfig,
+                    Traced(log, trace));
+    LogTrace(log, trace, PassedOver::Named);
     Post(UM_UDP_REPLY, REQ_GETCONFIG, 1);
 }
 
 void TFormUDP::RecvSetConfig(const uint8_t *data, int size)
 {
-    DebugPrint("TFormUDP::RecvSetConfig()");
+    LogPrint(log, "TFormUDP::RecvSetConfig()");
     if (state != REQ_IPSETTING && state != REQ_WLSETTING && state != REQ_WPSPBC
         && state != REQ_WPSPIN) {
-        DebugPrint("  ignore data");
+        LogPrint(log, "  ignore data");
         return;
     }
     std::vector<TlvTrace> trace;
-    const int result = ReadResultReply(Payload(data), PayloadLength(size), Traced(trace));
-    LogTrace(trace, PassedOver::Silent);
+    const int result = ReadResultReply(Payload(data), PayloadLength(size), Traced(log, trace));
+    LogTrace(log, trace, PassedOver::Silent);
     Post(UM_UDP_REPLY, state, result);
     TimerWait->stop();
     state = 0;
@@ -591,12 +621,12 @@ void TFormUDP::RecvSetConfig(const uint8_t *data, int size)
 
 void TFormUDP::RecvEvent(const uint8_t *data, int size)
 {
-    DebugPrint("TFormUDP::RecvEvent()");
+    LogPrint(log, "TFormUDP::RecvEvent()");
     // The items' lines first, then their effects in the same order.
     std::vector<TlvTrace> trace;
     const std::vector<EventItem> items
-        = ReadEvent(Payload(data), PayloadLength(size), Traced(trace));
-    LogTrace(trace, PassedOver::Named);
+        = ReadEvent(Payload(data), PayloadLength(size), Traced(log, trace));
+    LogTrace(log, trace, PassedOver::Named);
     for (const EventItem &item : items) {
         if (item.type == Wire::TLVTYPE_OTHER_CONNECTTIMEOUT)
             loggedIn = false; // a pending request goes on waiting

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DeviceRecords.h"
+#include "protocol/CEngineEnv.h"
 #include "protocol/CUDPSocket.h"
 
 #include <QByteArray>
@@ -11,14 +12,16 @@
 #include <memory>
 #include <vector>
 
+class CDebug;
 class CGlobalVar;
+enum class CheckResult;
 class QTimer;
 
 // The wizard's protocol engine: a never-shown object that lives for the whole run. It owns
 // one UDP socket per local adapter and the wait timer, builds and sends every request,
 // checks and handles every datagram that arrives, keeps the access points found by the last
-// discovery and the login state, and reports by posting messages to its target (the
-// application's main window unless another target is set):
+// discovery and the login state, and reports by posting messages to the target of its
+// environment:
 //   UM_UDP_REPLY(request code, result)   a reply matched the pending request
 //   UM_UDP_TIMEOUT(request code, 0)      TimerWait ran out
 //   UM_UDP_EVENT(150, WPS status)        an Event datagram carried a WPS status
@@ -27,22 +30,23 @@ class QTimer;
 class TFormUDP : public QObject {
     Q_OBJECT
 public:
-    // settings: the settings object whose password, selected device and configurations the
-    // engine reads and fills; null means the program's GlobalVar.
-    explicit TFormUDP(QObject *parent = nullptr, CGlobalVar *settings = nullptr);
+    // env: the settings object whose password, selected device and configurations the engine
+    // reads and fills (required), the adapters, the message hook, the log and the target.
+    explicit TFormUDP(const CEngineEnv &env, QObject *parent = nullptr);
     ~TFormUDP() override;
 
     // ---- Operations of the pages. Time-outs in milliseconds; 0 = send and do not wait.
     // Discovery: with reopen, closes and reopens the adapters' sockets and forgets the
     // devices found before. False (after showing ER_Ethr_Interface) when no socket opens.
     bool SendDiscover(int timeout, bool reopen);
-    bool SendLogin(int timeout); // to GlobalVar.selectedDevice.mac, keyed by the password
+    // The settings named below are those of the environment.
+    bool SendLogin(int timeout); // to selectedDevice.mac, keyed by the password
     bool SendLogout(int timeout); // with 0, loggedIn is false at once
-    bool SendGetConfig(int timeout); // the reply fills GlobalVar.currentConfig
-    bool SendIPSetting(int timeout); // GlobalVar.pendingConfig.lan
-    bool SendWlSetting(int timeout); // GlobalVar.pendingConfig.wl
+    bool SendGetConfig(int timeout); // the reply fills currentConfig
+    bool SendIPSetting(int timeout); // pendingConfig.lan
+    bool SendWlSetting(int timeout); // pendingConfig.wl
     bool SendWPSPBC(int timeout);
-    bool SendWPSPIN(int timeout); // GlobalVar.pendingConfig.wl.enrolleePin
+    bool SendWPSPIN(int timeout); // pendingConfig.wl.enrolleePin
     // Appends a copy of every device found; the caller owns the copies.
     void GetDeviceList(std::vector<DeviceEntry> &list) const;
     bool IsLoggedIn() const { return loggedIn; }
@@ -52,9 +56,14 @@ public:
     // Logs out when logged in, clears the pending request and the login, closes the sockets.
     void CloseAdapters();
 
-    // Where the three messages go; null (the default) means MainWindow().
+    // Where the three messages go (the environment's target at first); null: nowhere.
     void SetMessageTarget(QObject *target);
     QObject *MessageTarget() const;
+    CGlobalVar &Settings() const { return *settings; }
+    // Another settings object from now on (a fleet run gives each device its own); the
+    // pending request and the login are not touched.
+    void UseSettings(CGlobalVar &other) { settings = &other; }
+    CDebug *Log() const { return log; }
 
     // ---- Read-only views for the command-line tool, tests and benchmarks.
     int State() const { return state; }
@@ -73,6 +82,9 @@ public:
     };
     const std::vector<AdapterProbe> &LastProbe() const { return lastProbe; }
     uint64_t ReadCount() const { return readCount; } // datagrams received, all sockets
+    // The log line of a received datagram that failed a check ("TFormUDP::ProcRecvData() FAIL
+    // length" and so on); null for Ok.
+    static const char *CheckFailText(CheckResult result);
 
     QTimer *TimerWait; // one-shot; the pending request's time-out
 
@@ -96,8 +108,8 @@ private:
                       const QString &senderAddress);
     // Logs "[Tx] size=%d" (empty sender) or "[Rx] %s:%d size=%d", then the bytes in lines of
     // sixteen "%02X ".
-    static void LogHexDump(const uint8_t *data, int size, const QString &senderAddress = QString(),
-                           uint16_t senderPort = 0);
+    void LogHexDump(const uint8_t *data, int size, const QString &senderAddress = QString(),
+                    uint16_t senderPort = 0) const;
 
     void TimerWaitTimer();
     void StartWait(int timeout);
@@ -112,7 +124,10 @@ private:
     void RecvSetConfig(const uint8_t *data, int size);
     void RecvEvent(const uint8_t *data, int size);
 
-    CGlobalVar &settings;
+    CGlobalVar *settings;
+    std::function<std::vector<AdapterInfo>()> adapters;
+    std::function<void(const QString &text, const QString &caption)> showMessage;
+    CDebug *log;
     int state = 0; // request code of the pending request, 0 when none
     MacAddr clientMac {}; // our own MAC: the first adapter's, or random
     MacAddr deviceMac {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}; // FF..FF accepts any device

@@ -1,38 +1,37 @@
 #pragma once
 
+#include "protocol/CDeviceOperation.h"
+
 #include <cstdint>
-#include <memory>
 
 class QWidget;
 class TFormProgress;
 
-// A setting sent to the device behind the wait window, the way the setup method, IP settings
-// and confirmation pages send theirs: under the current login (or after one fresh login when
-// the login was lost); when the device does not answer, once more after a logout and a fresh
-// login; after the device accepted it, a pause while it applies the setting, then a
-// configuration read whose reply ends the run with success. One re-login is spent per run.
+// A page's device operation behind the wait window: the login page's login, the setup method
+// and IP settings pages' IP setting, the confirmation page's wireless setting and the WPS
+// page's run. The operation itself (its requests, time-outs, pauses and its one fresh login)
+// is CDeviceOperation's; the page keeps the wait window over it and its message box after it.
 class CDeviceSetting {
 public:
-    // code: REQ_IPSETTING or REQ_WLSETTING; timeout: the setting request's time-out (ms).
-    // name: the page's class, for the log.
-    CDeviceSetting(intptr_t code, int timeout, const char *name);
+    // kind and, for an IP setting, the request's time-out (ms); name: the page's class, for the
+    // log.
+    CDeviceSetting(CDeviceOperation::Kind kind, int timeout, const char *name);
     ~CDeviceSetting();
 
-    // Shows the wait window over the page's window until the run ends; true on success.
-    bool Run(QWidget *page);
+    // Shows the wait window over the page's window until the operation ends; true when it
+    // succeeded. The engine is the program's; without one the operation fails.
+    bool Run(QWidget *page, const CDeviceOperation::Options &extra = {});
     // The engine's messages, handed over by the page. Outside a run they are dropped.
     void HandleMessage(uint32_t msg, intptr_t wParam, intptr_t lParam);
     bool Running() const { return wait != nullptr; }
+    int LastModalResult() const { return lastResult; } // of the wait window, after a run
 
-    bool RetryLogin = false;
+    CDeviceOperation Operation;
 
 private:
-    void StartSetIP(); // the wait window's first tick, and again after a re-login
-    void Finish(int result);
-
-    intptr_t code;
+    CDeviceOperation::Kind kind;
     int timeout;
     const char *name;
     TFormProgress *wait = nullptr;
-    bool settling = false; // the pause after an accepted setting
+    int lastResult = 0;
 };

@@ -1,7 +1,10 @@
 #include "wizard/Platform_ui.h"
 
+#include "app/Debug.h"
+#include "app/GlobalVar.h"
 #include "app/Messages.h"
 #include "app/Platform.h"
+#include "protocol/CEngineEnv.h"
 #include "wizard/Fonts_ui.h"
 
 #include <QApplication>
@@ -675,4 +678,17 @@ void InstallDesktopPlatform()
         captionsWatched = true;
     }
 #endif
+}
+
+CEngineEnv ProgramEngineEnv(QObject *target)
+{
+    CEngineEnv env;
+    env.settings = &GlobalVar;
+    env.adapters = &CIPHelp::SystemAdapters;
+    env.message = [](const QString &text, const QString &caption) {
+        Dialogs().MessageBox(text, caption, MsgKind::Plain);
+    };
+    env.log = &DebugLog;
+    env.target = target;
+    return env;
 }

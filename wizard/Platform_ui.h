@@ -8,6 +8,14 @@
 // associations and the X11 client list for the lookup of a window by its title.
 void InstallDesktopPlatform();
 
+class QObject;
+struct CEngineEnv;
+
+// The protocol engine's world in the program: the program's settings and log, the system's
+// adapters, its messages in message boxes (through the dialog interface), and the target that
+// receives its messages.
+CEngineEnv ProgramEngineEnv(QObject *target);
+
 class QPrinter;
 
 // The print layout of IDialogs::PrintLines on a printer that is set up already (the desktop

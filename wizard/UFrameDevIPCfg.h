@@ -46,7 +46,8 @@ public:
     TTrifaceBtn *BtnNext = nullptr;
 
     // The IP setting behind the wait window (its one re-login included).
-    CDeviceSetting SetIP {REQ_IPSETTING, Timeouts::StaticSetting, "TFrameDevIPCfg"};
+    CDeviceSetting SetIP {CDeviceOperation::Kind::IpSetting, Timeouts::StaticSetting,
+                          "TFrameDevIPCfg"};
 
 public Q_SLOTS:
     void BtnNextClick() override;

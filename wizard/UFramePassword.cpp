@@ -5,8 +5,6 @@
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
 #include "controls/UTrifaceBtn.h"
-#include "protocol/UFormUDP.h"
-#include "wizard/UFormProgress.h"
 #include "wizard/utility_ui.h"
 
 #include <QCoreApplication>
@@ -76,23 +74,14 @@ void TFramePassword::Enter(TFrameBase *from, int direction, intptr_t param)
 
 void TFramePassword::BtnLoginClick()
 {
-    if (wait)
+    if (LoginRun.Running())
         return;
     GlobalVar.password = EdtPassword->text();
-    auto form = std::make_unique<TFormProgress>(window());
-    wait = form.get();
-    form->OnStart = [this] {
-        if (!FormUDP || !FormUDP->SendLogin(PageTime(Timeouts::Login)))
-            wait->SetModalResult(mrCancel);
-    };
-    const int result = form->ShowCentered(this);
-    wait = nullptr;
-    form.reset();
-    if (result == mrOK) {
+    if (LoginRun.Run(this)) {
         PostWizardCmd(WIZ_NEXT);
         return;
     }
-    DebugPrint("TFramePassword::BtnLoginClick() FAIL %d", result);
+    DebugPrint("TFramePassword::BtnLoginClick() FAIL %d", LoginRun.LastModalResult());
     ShowMessage(QStringLiteral("ER_LOGIN"));
     if (GlobalVar.NonWorking) {
         PostWizardCmd(WIZ_NEXT);
@@ -104,16 +93,5 @@ void TFramePassword::BtnLoginClick()
 
 void TFramePassword::HandleMessage(uint32_t msg, intptr_t wParam, intptr_t lParam)
 {
-    if (!wait || !FormUDP)
-        return; // nothing asked: dropped
-    if (msg == UM_UDP_REPLY && wParam == REQ_LOGIN) {
-        if (lParam == 0)
-            wait->SetModalResult(mrCancel);
-        else
-            FormUDP->SendGetConfig(PageTime(Timeouts::GetConfig));
-    } else if (msg == UM_UDP_REPLY && wParam == REQ_GETCONFIG) {
-        wait->SetModalResult(mrOK);
-    } else if (msg == UM_UDP_TIMEOUT && (wParam == REQ_LOGIN || wParam == REQ_GETCONFIG)) {
-        wait->SetModalResult(mrCancel);
-    }
+    LoginRun.HandleMessage(msg, wParam, lParam);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "wizard/CDeviceSetting.h"
 #include "wizard/UFrameBase.h"
 
 class QGroupBox;
 class QLineEdit;
-class TFormProgress;
 
 // The login page: the device password, and Login (this page's next), which logs in to the
 // chosen device and reads its configuration behind the wait window.
@@ -32,5 +32,6 @@ public Q_SLOTS:
     void BtnLoginClick();
 
 private:
-    TFormProgress *wait = nullptr; // while a login runs
+    // The login and the configuration read, behind the wait window.
+    CDeviceSetting LoginRun {CDeviceOperation::Kind::Login, 0, "TFramePassword"};
 };

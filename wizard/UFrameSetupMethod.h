@@ -44,7 +44,8 @@ public:
     TTrifaceBtn *BtnNext = nullptr;
 
     // The switch of the device to DHCP behind the wait window (its one re-login included).
-    CDeviceSetting SetIP {REQ_IPSETTING, Timeouts::DhcpSetting, "TFrameSetupMethod"};
+    CDeviceSetting SetIP {CDeviceOperation::Kind::IpSetting, Timeouts::DhcpSetting,
+                          "TFrameSetupMethod"};
 
 public Q_SLOTS:
     void BtnNextClick() override;

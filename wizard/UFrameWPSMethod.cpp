@@ -4,21 +4,16 @@
 #include "app/DeviceRules.h"
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
-#include "app/TickClock.h"
 #include "app/utility.h"
 #include "controls/UTrifaceBtn.h"
-#include "protocol/UFormUDP.h"
-#include "wizard/UFormProgress.h"
 #include "wizard/utility_ui.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTimer>
-#include <memory>
 
 TFrameWPSMethod::TFrameWPSMethod(QWidget *parent) : TFrameBase(parent)
 {
@@ -56,18 +51,13 @@ TFrameWPSMethod::TFrameWPSMethod(QWidget *parent) : TFrameBase(parent)
                                                 "User’s Guide for further instructions."),
                                  16, 180, 513, 44, true);
     RBtnPBC->setChecked(true);
-    TimerTimerout = new QTimer(this);
-    TimerTimerout->setObjectName(QStringLiteral("TimerTimerout"));
-    TimerTimerout->setSingleShot(true);
-    // The limit is promised to the user: it never ends a run early.
-    TimerTimerout->setTimerType(Qt::PreciseTimer);
-    TimerTimerout->setInterval(Timeouts::WpsLimit);
+    // The run's time limit is the operation's.
+    TimerTimerout = WpsRun.Operation.TimerTimerout;
     CreateStandardButtons(BtnExit, BtnBack, BtnNext);
 
     // The PIN field follows the checked option, however it was chosen.
     connect(RBtnPBC, &QAbstractButton::toggled, this, &TFrameWPSMethod::RBtnPINClick);
     connect(RBtnPIN, &QAbstractButton::toggled, this, &TFrameWPSMethod::RBtnPINClick);
-    connect(TimerTimerout, &QTimer::timeout, this, &TFrameWPSMethod::TimerTimeroutTimer);
     setTabOrder(RBtnPIN, RBtnPBC);
     setTabOrder(RBtnPBC, EdtPIN);
     setTabOrder(EdtPIN, BtnNext);
@@ -100,7 +90,7 @@ void TFrameWPSMethod::RBtnPINClick()
 
 void TFrameWPSMethod::BtnNextClick()
 {
-    if (wait)
+    if (WpsRun.Running())
         return; // a run is on
     if (RBtnPBC->isChecked()) {
         GlobalVar.WpsMethod = 1;
@@ -116,19 +106,11 @@ void TFrameWPSMethod::BtnNextClick()
         // zeros.
         GlobalVar.pendingConfig.wl.enrolleePin = pin.toUInt();
     }
-    RetryLogin = true;
-    AcceptStatus = false;
-    auto form = std::make_unique<TFormProgress>(window());
-    wait = form.get();
-    form->OnStart = [this] { StartWps(); };
-    const int result = form->ShowCentered(this);
-    wait = nullptr;
-    form.reset();
-    // Whatever ended the run, nothing of it may act later (the message box below is modal).
-    AcceptStatus = false;
-    TimerTimerout->stop();
-    DebugPrint("TFrameWPSMethod::BtnNextClick() %d", result);
-    if (result == mrOK) {
+    CDeviceOperation::Options options;
+    options.wpsPushButton = GlobalVar.WpsMethod == 1;
+    const bool done = WpsRun.Run(this, options);
+    DebugPrint("TFrameWPSMethod::BtnNextClick() %d", WpsRun.LastModalResult());
+    if (done) {
         PostWizardCmd(WIZ_NEXT);
         return;
     }
@@ -137,147 +119,7 @@ void TFrameWPSMethod::BtnNextClick()
         PostWizardCmd(WIZ_NEXT);
 }
 
-void TFrameWPSMethod::StartWps()
-{
-    if (!FormUDP) {
-        Finish(mrCancel);
-        return;
-    }
-    if (FormUDP->IsLoggedIn()) {
-        // A new request starts a new attempt: a start reported for an earlier one says
-        // nothing about this one.
-        WpsStarted = false;
-        WpsStartTick = 0;
-        const int timeout = PageTime(Timeouts::WpsRequest);
-        const bool sent = GlobalVar.WpsMethod == 1 ? FormUDP->SendWPSPBC(timeout)
-                                                   : FormUDP->SendWPSPIN(timeout);
-        if (!sent)
-            Finish(mrCancel);
-    } else if (RetryLogin) {
-        RetryLogin = false;
-        if (!FormUDP->SendLogin(PageTime(Timeouts::WpsLogin)))
-            Finish(mrCancel);
-    } else {
-        Finish(mrCancel);
-    }
-}
-
 void TFrameWPSMethod::HandleMessage(uint32_t msg, intptr_t wParam, intptr_t lParam)
 {
-    if (!wait || !FormUDP)
-        return; // nothing asked: dropped
-    switch (msg) {
-    case UM_UDP_REPLY:
-        if (wParam == REQ_WPSPBC || wParam == REQ_WPSPIN) {
-            if (lParam == 0) {
-                Finish(mrCancel);
-                return;
-            }
-            // The device runs WPS now and reports how it goes.
-            AcceptStatus = true;
-            TimerTimerout->start(PageTime(Timeouts::WpsLimit));
-        } else if (wParam == REQ_LOGIN) {
-            if (lParam == 0)
-                Finish(mrCancel);
-            else
-                StartWps();
-        } else if (wParam == REQ_GETCONFIG) {
-            Finish(mrOK);
-        }
-        break;
-    case UM_UDP_TIMEOUT:
-        if (wParam == REQ_WPSPBC || wParam == REQ_WPSPIN) {
-            if (!RetryLogin) {
-                Finish(mrCancel);
-                return;
-            }
-            // The login may have ended on the device's side: log in afresh, then once more.
-            RetryLogin = false;
-            FormUDP->SendLogout(0);
-            FormUDP->SendLogin(PageTime(Timeouts::WpsLogin));
-        } else if (wParam == REQ_LOGIN || wParam == REQ_GETCONFIG) {
-            Finish(mrCancel);
-        }
-        break;
-    case UM_UDP_EVENT:
-        if (!AcceptStatus) {
-            DebugPrint("TFrameWPSMethod::WndProc ignore UM_UDP_EVENT %d, %d", int(wParam),
-                       int(lParam));
-        } else if (wParam == WpsStatusEvent) {
-            RecvWPSStatus(static_cast<uint32_t>(lParam));
-        } else {
-            DebugPrint("TFrameWPSMethod::WndProc UM_UDP_EVENT, %d, %d", int(wParam), int(lParam));
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void TFrameWPSMethod::RecvWPSStatus(uint32_t status)
-{
-    DebugPrint("TFrameWPSMethod::RecvWPSStatus %d=%s", int(status),
-               WpsStatusText(status).toLatin1().constData());
-    switch (status) {
-    case WPS_IDLE:
-        AcceptStatus = false;
-        TimerTimerout->stop();
-        // The device falls back to "Idle" once a run is over, also one that never got going:
-        // only soon after this attempt's start does it mean the client was set up.
-        if (WpsIdleMeansDone(WpsStarted, WpsStartTick, GetTickCount())) {
-            ReadBackAfter(Timeouts::WpsIdlePause);
-        } else {
-            DebugPrint("TFrameWPSMethod::RecvWPSStatus idle %s",
-                       WpsStarted ? "too long after the start" : "without a start");
-            Finish(mrCancel);
-        }
-        break;
-    case WPS_FAIL:
-        AcceptStatus = false;
-        TimerTimerout->stop();
-        Finish(mrCancel);
-        break;
-    case WPS_START:
-        WpsStarted = true;
-        WpsStartTick = GetTickCount();
-        break;
-    case WPS_CONFIGURED:
-        AcceptStatus = false;
-        TimerTimerout->stop();
-        ReadBackAfter(Timeouts::WpsConfiguredPause);
-        break;
-    default:
-        break; // the steps in between are only logged
-    }
-}
-
-void TFrameWPSMethod::ReadBackAfter(int pause)
-{
-    // Events during the pause find AcceptStatus false and are only logged.
-    QPointer<TFormProgress> guard(wait);
-    WaitWithMessages(uint32_t(PageTime(pause)));
-    if (!guard || guard != wait || Decided())
-        return; // the run ended meanwhile
-    if (!FormUDP || !FormUDP->SendGetConfig(PageTime(Timeouts::WpsReadBack)))
-        Finish(mrCancel);
-}
-
-void TFrameWPSMethod::TimerTimeroutTimer()
-{
-    DebugPrint("TFrameWPSMethod::TimerTimeroutTimer");
-    AcceptStatus = false;
-    TimerTimerout->stop();
-    if (wait)
-        Finish(mrCancel);
-}
-
-bool TFrameWPSMethod::Decided() const
-{
-    return wait && wait->ModalResult() != mrNone;
-}
-
-void TFrameWPSMethod::Finish(int result)
-{
-    if (wait && !Decided())
-        wait->SetModalResult(result);
+    WpsRun.HandleMessage(msg, wParam, lParam);
 }

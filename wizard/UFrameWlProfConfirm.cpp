@@ -48,14 +48,6 @@ QString Caption(const char *key, const char *def)
     return GlobalVar.ReadString(QLatin1String(Section), QLatin1String(key), QLatin1String(def));
 }
 
-// The display text of a code: texts[code], or empty for a code outside the list.
-QString CodeText(int code, std::initializer_list<QString> texts)
-{
-    if (code < 0 || code >= int(texts.size()))
-        return QString();
-    return *(texts.begin() + code);
-}
-
 } // namespace
 
 TFrameWlProfConfirm::TFrameWlProfConfirm(QWidget *parent)
@@ -145,21 +137,18 @@ void TFrameWlProfConfirm::FillSummary()
         // The captions are read anew on each entry, so an INI text for LbKey names the key
         // row of both WEP and WPA-PSK.
         LbInfo1->setText(Caption("LbWEPMode", "WEP Key Length:"));
-        LblInfo1->setText(CodeText(wl.wepKeyLen, {GlobalVar.WEP64, GlobalVar.WEP128}));
+        LblInfo1->setText(GlobalVar.ChoiceText(CGlobalVar::Choice::WepKeyLength, wl.wepKeyLen));
         LbInfo2->setText(Caption("LbAuthen", "Authentication:"));
-        LblInfo2->setText(CodeText(
-            wl.authMode, {GlobalVar.AuthenOpen, GlobalVar.AuthenShared, GlobalVar.AuthenAuto}));
+        LblInfo2->setText(GlobalVar.ChoiceText(CGlobalVar::Choice::Authentication, wl.authMode));
         LbInfo3->setText(Caption("LbKey", "Key:"));
         LblInfo3->setText(WireText(wl.wepKey, sizeof wl.wepKey));
         break;
     case 2:
         LblSecurity->setText(GlobalVar.SecurityWPAPSK);
         LbInfo1->setText(Caption("LbWPAMode", "WPA Mode:"));
-        LblInfo1->setText(
-            CodeText(wl.wpaMode, {GlobalVar.WPA_WPA, GlobalVar.WPA_WPA2, GlobalVar.WPA_WPAAuto}));
+        LblInfo1->setText(GlobalVar.ChoiceText(CGlobalVar::Choice::WpaMode, wl.wpaMode));
         LbInfo2->setText(Caption("LbCipher", "Cipher Type:"));
-        LblInfo2->setText(CodeText(
-            wl.wpaCipher, {GlobalVar.CipherTKIP, GlobalVar.CipherAES, GlobalVar.CipherAuto}));
+        LblInfo2->setText(GlobalVar.ChoiceText(CGlobalVar::Choice::Cipher, wl.wpaCipher));
         LbInfo3->setText(Caption("LbKey", "Key:"));
         LblInfo3->setText(WireText(wl.wpaPsk, sizeof wl.wpaPsk));
         break;

@@ -59,7 +59,8 @@ public:
     TTrifaceBtn *BtnPrint = nullptr;
 
     // The wireless setting behind the wait window (its one re-login included).
-    CDeviceSetting SetWl {REQ_WLSETTING, Timeouts::WlSetting, "TFrameWlProfConfirm"};
+    CDeviceSetting SetWl {CDeviceOperation::Kind::WlSetting, Timeouts::WlSetting,
+                          "TFrameWlProfConfirm"};
 
     // The save dialog's default extension and filter.
     static constexpr const char *SaveFilter = "Text File(*.txt)|.txt";

@@ -7,6 +7,7 @@
 #include "app/GlobalVar.h"
 #include "app/InstanceLock.h"
 #include "app/Version.h"
+#include "protocol/CEngineEnv.h"
 #include "protocol/UFormUDP.h"
 #include "wizard/Fonts_ui.h"
 #include "wizard/Platform_ui.h"
@@ -252,7 +253,7 @@ int main(int argc, char *argv[])
         QObject::connect(autorun.get(), &TFormAutorun::Closed, &app,
                          [] { QCoreApplication::exit(0); });
         bool loopEnded = false;
-        const auto buildWizard = [&wizard, &engine, &loopEnded, &early] {
+        const auto buildWizard = [&wizard, &engine, &loopEnded, &early, &autorun] {
             // Once the message loop has ended (the launcher closed, or an error is about to
             // be shown) nothing more is built.
             if (wizard || loopEnded)
@@ -262,7 +263,8 @@ int main(int argc, char *argv[])
             early.WaitForFonts();
             UseProductFont();
             wizard = std::make_unique<TFormMain>();
-            engine = std::make_unique<TFormUDP>();
+            // The launcher hands the engine's messages to the wizard.
+            engine = std::make_unique<TFormUDP>(ProgramEngineEnv(autorun.get()));
             FormUDP = engine.get();
             DebugPrint("main() started");
         };

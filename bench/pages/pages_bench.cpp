@@ -34,8 +34,10 @@
 #include "app/Platform.h"
 #include "controls/UListView.h"
 #include "controls/UTrifaceBtn.h"
+#include "protocol/CEngineEnv.h"
 #include "protocol/UFormUDP.h"
 #include "wizard/Fonts_ui.h"
+#include "wizard/Platform_ui.h"
 #include "wizard/UFormAutorun.h"
 #include "wizard/UFormMain.h"
 #include "wizard/UFormRes.h"
@@ -165,7 +167,7 @@ struct Harness {
         FormRes = skins.get();
         launcher = std::make_unique<TFormAutorun>();
         wizard = std::make_unique<TFormMain>();
-        engine = std::make_unique<TFormUDP>();
+        engine = std::make_unique<TFormUDP>(ProgramEngineEnv(launcher.get()));
         FormUDP = engine.get();
         wizard->show();
         // The wizard enters its first page from a posted command.

@@ -160,9 +160,11 @@ BENCHMARK(BM_BuildAndEncipherLogin);
 // request is not timed), and junk that fails the first check (range 1).
 void BM_EngineProcRecvData(benchmark::State &state)
 {
-    CIPHelp::SetAdapterSource([] { return std::vector<AdapterInfo> {}; });
     GlobalVar.password = QString::fromLatin1(Password);
-    TFormUDP engine;
+    CEngineEnv env; // no adapter, no target
+    env.settings = &GlobalVar;
+    env.log = &DebugLog;
+    TFormUDP engine(env);
     const bool reply = state.range(0) == 0;
     const QByteArray wire = reply ? ConfigReply() : QByteArray(12, '\x5A');
     for (auto _ : state) {
@@ -177,7 +179,6 @@ void BM_EngineProcRecvData(benchmark::State &state)
     }
     QCoreApplication::removePostedEvents(nullptr);
     state.SetItemsProcessed(state.iterations());
-    CIPHelp::SetAdapterSource({});
 }
 BENCHMARK(BM_EngineProcRecvData)->Arg(0)->Arg(1);
 
@@ -219,7 +220,6 @@ int Flood(double seconds, double rate, bool log)
     AdapterInfo lo;
     lo.mac = Own;
     lo.addresses = {{QStringLiteral("127.0.0.1"), QStringLiteral("255.0.0.0")}};
-    CIPHelp::SetAdapterSource([lo] { return std::vector<AdapterInfo> {lo}; });
     GlobalVar.password = QString::fromLatin1(Password);
     QTemporaryDir logDir;
     if (log) {
@@ -236,7 +236,11 @@ int Flood(double seconds, double rate, bool log)
             return 1;
         }
     }
-    TFormUDP engine;
+    CEngineEnv env;
+    env.settings = &GlobalVar;
+    env.adapters = [lo] { return std::vector<AdapterInfo> {lo}; };
+    env.log = &DebugLog;
+    TFormUDP engine(env);
     if (!TFormUDPProbe::OpenAdapters(engine)) {
         std::fprintf(stderr, "bench_protocol --flood: cannot open 127.0.0.1:5433\n");
         return 1;
@@ -335,7 +339,6 @@ int Flood(double seconds, double rate, bool log)
                 sent.load() ? 100.0 * double(handled) / double(sent.load()) : 0.0,
                 static_cast<unsigned long long>(sent.load() > handled ? sent.load() - handled : 0),
                 double(worst) / 1e6, heard ? "heard" : "NOT heard");
-    CIPHelp::SetAdapterSource({});
     return heard ? 0 : 1;
 }
 

@@ -271,3 +271,25 @@ TEST_F(SettingsTest, OpenUserGuide)
         EXPECT_EQ(shell.calls, c.calls) << c.what;
     }
 }
+
+// The text of each wireless choice's code, as the summary page and the tool show it; a code
+// without a text shows as its number.
+TEST(Settings, ChoiceTexts)
+{
+    CGlobalVar settings;
+    using Choice = CGlobalVar::Choice;
+    const struct {
+        Choice choice;
+        int32_t code;
+        const char *text;
+    } cases[] = {
+        {Choice::Security, 0, "None"},         {Choice::Security, 2, "WPA-PSK"},
+        {Choice::Security, 3, "WPA"},          {Choice::Security, 4, "4"},
+        {Choice::Authentication, 1, "Shared"}, {Choice::Authentication, 9, "9"},
+        {Choice::WepKeyLength, 1, "128 bit"},  {Choice::WepKeyLength, -1, "-1"},
+        {Choice::WpaMode, 2, "WPA or WPA2"},   {Choice::WpaMode, 3, "3"},
+        {Choice::Cipher, 2, "TKIP and AES"},   {Choice::Cipher, 7, "7"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(settings.ChoiceText(c.choice, c.code).toStdString(), c.text) << c.code;
+}

@@ -102,15 +102,6 @@ void Wait(TFormUDP &engine, int request)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    // One adapter of our own, never opened: nothing is sent anywhere.
-    CIPHelp::SetAdapterSource([] {
-        AdapterInfo adapter;
-        adapter.index = 2;
-        adapter.name = QStringLiteral("fuzz0");
-        adapter.mac = OwnMac;
-        adapter.addresses.push_back({QStringLiteral("10.0.0.2"), QStringLiteral("255.255.255.0")});
-        return std::vector<AdapterInfo> {adapter};
-    });
     GlobalVar.password = QStringLiteral("fuzzkey");
     return 0;
 }
@@ -118,8 +109,20 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Sink sink;
-    TFormUDP engine;
-    engine.SetMessageTarget(&sink);
+    CEngineEnv env;
+    env.settings = &GlobalVar;
+    // One adapter of our own, never opened: nothing is sent anywhere.
+    env.adapters = [] {
+        AdapterInfo adapter;
+        adapter.index = 2;
+        adapter.name = QStringLiteral("fuzz0");
+        adapter.mac = OwnMac;
+        adapter.addresses.push_back({QStringLiteral("10.0.0.2"), QStringLiteral("255.255.255.0")});
+        return std::vector<AdapterInfo> {adapter};
+    };
+    env.log = &DebugLog;
+    env.target = &sink;
+    TFormUDP engine(env);
     auto socket = std::make_unique<CUDPSocket>();
     socket->mac = OwnMac;
     socket->ipText = QStringLiteral("10.0.0.2");

@@ -3,8 +3,11 @@
 // What the engine's tests put in its way: a target that records the messages the engine
 // posts, and dialogs that answer its message boxes.
 
+#include "app/Debug.h"
+#include "app/GlobalVar.h"
 #include "app/Messages.h"
 #include "app/Platform.h"
+#include "protocol/CEngineEnv.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -64,5 +67,23 @@ public:
     std::vector<std::string> shown;
     std::vector<MsgKind> kinds;
 };
+
+// The world a test hands its engine: its settings object, the adapters it pretends to have
+// (none unless given), message boxes answered by the dialogs given (Dialogs() when none, the
+// fake that widget tests install), the program's log (which the tests observe) and a target.
+inline CEngineEnv TestEnv(CGlobalVar &settings, QObject *target,
+                          std::function<std::vector<AdapterInfo>()> adapters = {},
+                          IDialogs *dialogs = nullptr)
+{
+    CEngineEnv env;
+    env.settings = &settings;
+    env.adapters = std::move(adapters);
+    env.message = [dialogs](const QString &text, const QString &caption) {
+        (dialogs ? *dialogs : Dialogs()).MessageBox(text, caption, MsgKind::Plain);
+    };
+    env.log = &DebugLog;
+    env.target = target;
+    return env;
+}
 
 } // namespace engineprobes

@@ -1,4 +1,5 @@
 #include "protocol/Datagram.h"
+#include "protocol/UFormUDP.h"
 
 #include "HandWire.h"
 #include "app/Debug.h"
@@ -342,9 +343,9 @@ TEST(CodecReceive, ChecksInOrder)
             = CheckDatagram(c.data.data(), c.data.size(), sockets, clientMac, c.expectedDevice);
         EXPECT_EQ(r, c.result) << c.what;
         if (c.text)
-            EXPECT_STREQ(CheckFailText(r), c.text) << c.what;
+            EXPECT_STREQ(TFormUDP::CheckFailText(r), c.text) << c.what;
         else
-            EXPECT_EQ(CheckFailText(r), nullptr) << c.what;
+            EXPECT_EQ(TFormUDP::CheckFailText(r), nullptr) << c.what;
     }
     EXPECT_EQ(CheckDatagram(nullptr, 0, sockets, clientMac, anyMac), CheckResult::Length);
 }

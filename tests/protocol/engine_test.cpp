@@ -1,5 +1,6 @@
 #include "protocol/UFormUDP.h"
 
+#include "CoreAppEnvironment.h"
 #include "EngineProbes.h"
 #include "HandWire.h"
 #include "app/Debug.h"
@@ -32,19 +33,7 @@ using namespace handwire;
 
 namespace {
 
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "protocol_engine";
-        static char *argv[] = {name, nullptr};
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override { app.reset(); }
-    std::unique_ptr<QCoreApplication> app;
-};
-const auto *const appEnvironment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+const auto *const appEnvironment = ::testing::AddGlobalTestEnvironment(new CoreAppEnvironment);
 
 const Mac OwnMac {0x02, 0x00, 0x00, 0x00, 0x00, 0x0A}; // the first adapter's MAC
 const Mac SecondMac {0x02, 0x00, 0x00, 0x00, 0x00, 0x0B};
@@ -71,16 +60,13 @@ protected:
         adapters = {Adapter("eth0", OwnMac,
                             {{"0.0.0.0", "0.0.0.0"}, {"192.0.2.10", "255.255.255.0"}}, "192.0.2.1"),
                     Adapter("eth1", SecondMac, {{"198.51.100.7", "255.255.0.0"}})};
-        CIPHelp::SetAdapterSource([this] { return adapters; });
         SetDebugObserver([this](const QByteArray &text) { log.push_back(text.toStdString()); });
-        SetDialogs(&dialogs);
         GlobalVar.password = QStringLiteral("secret");
         GlobalVar.selectedDevice = DeviceEntry {};
         GlobalVar.selectedDevice.mac = DeviceA;
         GlobalVar.currentConfig = DeviceConfig {};
         GlobalVar.pendingConfig = DeviceConfig {};
-        engine = std::make_unique<TFormUDP>();
-        engine->SetMessageTarget(&recorder);
+        engine = std::make_unique<TFormUDP>(Env(GlobalVar));
         // Two sockets that stand for the two adapters; never opened, so nothing is sent.
         AddFakeSocket(OwnMac, "192.0.2.10", "255.255.255.0");
         AddFakeSocket(SecondMac, "198.51.100.7", "255.255.0.0");
@@ -88,10 +74,15 @@ protected:
     void TearDown() override
     {
         engine.reset();
-        SetDialogs(nullptr);
         SetDebugObserver({});
-        CIPHelp::SetAdapterSource({});
         GlobalVar.password.clear();
+    }
+    // The engine's world: these settings, the adapters of the case, these dialogs, the
+    // recorder as the target.
+    CEngineEnv Env(CGlobalVar &settings)
+    {
+        return TestEnv(
+            settings, &recorder, [this] { return adapters; }, &dialogs);
     }
 
     CUDPSocket *AddFakeSocket(const Mac &mac, const char *ip, const char *mask)
@@ -163,9 +154,8 @@ TEST_F(Engine, StartsIdleWithTheFirstAdaptersMac)
 TEST_F(Engine, WithoutAdaptersTheClientMacIsRandomAndOwnSocketsStillReject)
 {
     adapters.clear();
-    TFormUDP lonely;
+    TFormUDP lonely(Env(GlobalVar));
     EXPECT_NE(lonely.ClientMac(), OwnMac);
-    lonely.SetMessageTarget(&recorder);
     auto socket = std::make_unique<CUDPSocket>();
     socket->mac = SecondMac;
     CUDPSocket *raw = socket.get();
@@ -185,18 +175,18 @@ TEST_F(Engine, FindAdapterByAddress)
 {
     uint32_t address = 0xC6336407, mask = 0, gateway = 0; // 198.51.100.7
     MacAddr mac {};
-    EXPECT_TRUE(IPHelp().FindAdapter(address, mask, gateway, &mac));
+    EXPECT_TRUE(CIPHelp::FindAdapterIn(adapters, address, mask, gateway, &mac));
     EXPECT_EQ(mask, 0xFFFF0000u);
     EXPECT_EQ(gateway, 0u);
     EXPECT_EQ(mac, SecondMac);
 
     address = 0x0A000001; // held by nobody: the first address's mask and gateway
-    EXPECT_FALSE(IPHelp().FindAdapter(address, mask, gateway, &mac));
+    EXPECT_FALSE(CIPHelp::FindAdapterIn(adapters, address, mask, gateway, &mac));
     EXPECT_EQ(mask, 0xFFFFFF00u);
     EXPECT_EQ(gateway, 0xC0000201u);
 
     address = 0;
-    EXPECT_TRUE(IPHelp().FindAdapter(address, mask, gateway, &mac));
+    EXPECT_TRUE(CIPHelp::FindAdapterIn(adapters, address, mask, gateway, &mac));
     EXPECT_EQ(address, 0xC000020Au);
     EXPECT_EQ(mac, OwnMac);
 }
@@ -640,8 +630,7 @@ TEST_F(Engine, ASettingsObjectOfItsOwn)
     CGlobalVar own;
     own.password = QStringLiteral("other");
     own.selectedDevice.mac = DeviceB;
-    TFormUDP separate(nullptr, &own);
-    separate.SetMessageTarget(&recorder);
+    TFormUDP separate(Env(own));
     auto socket = std::make_unique<CUDPSocket>();
     socket->mac = OwnMac;
     CUDPSocket *heard = socket.get();

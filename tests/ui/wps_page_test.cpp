@@ -15,6 +15,7 @@
 #include "protocol/CIPHelp.h"
 #include "protocol/UFormUDP.h"
 #include "protocol/UFormUDPProbe.h"
+#include "tests/protocol/EngineProbes.h"
 #include "tests/protocol/HandWire.h"
 #include "wizard/UFormAutorun.h"
 #include "wizard/UFormMain.h"
@@ -255,17 +256,9 @@ private Q_SLOTS:
         SetPageTimeScale(TimeScale);
         TFormProgress::SetTimerIntervalOverride(10);
         SetTickSource([this] { return tick; });
-        CIPHelp::SetAdapterSource([] {
-            AdapterInfo adapter;
-            adapter.name = adapter.description = QStringLiteral("lo-test");
-            adapter.mac = OwnMac;
-            adapter.addresses = {{QStringLiteral("127.0.0.2"), QStringLiteral("255.0.0.0")}};
-            return std::vector<AdapterInfo> {adapter};
-        });
     }
     void cleanupTestCase()
     {
-        CIPHelp::SetAdapterSource({});
         SetTickSource({});
         TFormProgress::SetTimerIntervalOverride(0);
         SetPageTimeScale(1);
@@ -289,7 +282,15 @@ private Q_SLOTS:
         tick = 50000;
         launcher = std::make_unique<TFormAutorun>();
         wizard = std::make_unique<TFormMain>();
-        engine = std::make_unique<TFormUDP>();
+        // The engine's one adapter gives it its own MAC; its messages go to the launcher, which
+        // hands them to the wizard.
+        engine = std::make_unique<TFormUDP>(engineprobes::TestEnv(GlobalVar, launcher.get(), [] {
+            AdapterInfo adapter;
+            adapter.name = adapter.description = QStringLiteral("lo-test");
+            adapter.mac = OwnMac;
+            adapter.addresses = {{QStringLiteral("127.0.0.2"), QStringLiteral("255.0.0.0")}};
+            return std::vector<AdapterInfo> {adapter};
+        }));
         FormUDP = engine.get();
         device = std::make_unique<FakeDevice>(engine.get(), &tick);
         wizard->show();

@@ -196,8 +196,8 @@ void CApplyRun::Visit(size_t index)
 {
     ApplyDeviceReport &r = reports[index];
     Job &job = jobs[index];
-    GlobalVar.selectedDevice = r.entry;
-    GlobalVar.password = r.target.password;
+    CGlobalVar &device = *job.settings;
+    session.Engine().UseSettings(device);
     QString error;
 
     if (job.awaitingReadBack) {
@@ -208,7 +208,7 @@ void CApplyRun::Visit(size_t index)
             return Finish(index, ApplyDeviceReport::Result::Failed,
                           StepName(int(sent)) + QStringLiteral(": ") + error);
         }
-        r.shown = GlobalVar.currentConfig;
+        r.shown = device.currentConfig;
         r.haveConfig = true;
         r.shownBeforeSetting = false;
         const bool asPlanned = sent == Step::Ip ? LanAsPlanned(r.target, r.shown.lan)
@@ -232,7 +232,7 @@ void CApplyRun::Visit(size_t index)
             EndVisit(index);
             return Finish(index, ApplyDeviceReport::Result::Failed, error);
         }
-        r.shown = GlobalVar.currentConfig;
+        r.shown = device.currentConfig;
         r.haveConfig = true;
         Say(index,
             QStringLiteral("logged in: %1; %2")
@@ -242,16 +242,16 @@ void CApplyRun::Visit(size_t index)
     while (job.next < job.steps.size()) {
         const Step step = job.steps[job.next++];
         const QString name = StepName(int(step));
-        const DeviceConfig &current = GlobalVar.currentConfig;
+        const DeviceConfig &current = device.currentConfig;
         QString planned;
         bool asPlanned = false;
         if (step == Step::Ip) {
-            GlobalVar.pendingConfig.lan = PlannedLan(r.target, current.lan);
-            planned = LanText(GlobalVar.pendingConfig.lan);
+            device.pendingConfig.lan = PlannedLan(r.target, current.lan);
+            planned = LanText(device.pendingConfig.lan);
             asPlanned = LanAsPlanned(r.target, current.lan);
         } else if (step == Step::Wireless) {
-            GlobalVar.pendingConfig.wl = PlannedWireless(*r.target.wireless, current.wl);
-            planned = WirelessText(GlobalVar.pendingConfig.wl);
+            device.pendingConfig.wl = PlannedWireless(*r.target.wireless, current.wl);
+            planned = WirelessText(device.pendingConfig.wl);
             asPlanned = WirelessAsPlanned(*r.target.wireless, current.wl);
             // The device never shows its key: only one noted as set here counts as in place.
             if (asPlanned && !keys.Matches(r.entry.mac, *r.target.wireless)) {
@@ -278,7 +278,7 @@ void CApplyRun::Visit(size_t index)
             return Finish(index, ApplyDeviceReport::Result::Failed, heldBack);
         }
         if (step == Step::Wps) {
-            GlobalVar.pendingConfig.wl.enrolleePin = r.target.wps->pin;
+            device.pendingConfig.wl.enrolleePin = r.target.wps->pin;
             // Always shown: with the push button method, this is the moment to press it.
             Tell(index, QStringLiteral("wps: started (%1)").arg(planned));
             const bool ok = session.RunWps(
@@ -294,7 +294,7 @@ void CApplyRun::Visit(size_t index)
                               QStringLiteral("wps: ") + error);
             }
             r.written << name;
-            r.shown = GlobalVar.currentConfig;
+            r.shown = device.currentConfig;
             Say(index, QStringLiteral("wps: completed, read back"));
             continue;
         }
@@ -326,6 +326,8 @@ void CApplyRun::Visit(size_t index)
 
 void CApplyRun::Run(const std::vector<ApplyTarget> &targets, const std::vector<DeviceEntry> &found)
 {
+    // Each device's visits use its own settings object; the session's own comes back after.
+    CGlobalVar &home = session.Engine().Settings();
     clock.start();
     reports.clear();
     jobs.clear();
@@ -354,6 +356,9 @@ void CApplyRun::Run(const std::vector<ApplyTarget> &targets, const std::vector<D
             continue;
         }
         reports[i].entry = *it;
+        jobs[i].settings = std::make_shared<CGlobalVar>();
+        jobs[i].settings->selectedDevice = *it;
+        jobs[i].settings->password = reports[i].target.password;
         fresh.push_back(i);
     }
     size_t nextFresh = 0;
@@ -376,6 +381,7 @@ void CApplyRun::Run(const std::vector<ApplyTarget> &targets, const std::vector<D
             break;
         }
     }
+    session.Engine().UseSettings(home);
 }
 
 bool CApplyRun::AllAsPlanned() const

@@ -9,9 +9,11 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CCliSession;
+class CGlobalVar;
 
 // What became of one access point in a fleet run.
 struct ApplyDeviceReport {
@@ -71,6 +73,9 @@ private:
         size_t next = 0; // the next step to look at
         bool awaitingReadBack = false; // steps[next - 1] was accepted and waits to be read
         int64_t due = 0; // when its read-back is due (ms of the run's clock)
+        // The device's own settings object: its password, entry and configurations, handed
+        // to the engine for each visit.
+        std::shared_ptr<CGlobalVar> settings;
     };
 
     void Visit(size_t index);

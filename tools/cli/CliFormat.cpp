@@ -16,43 +16,27 @@ QString Row(const QString &label, const QString &value)
 
 QString SecurityText(int32_t mode)
 {
-    switch (mode) {
-    case 0:
-        return GlobalVar.SecurityNone;
-    case 1:
-        return GlobalVar.SecurityWEP;
-    case 2:
-        return GlobalVar.SecurityWPAPSK;
-    case 3:
-        return GlobalVar.SecurityWPA;
-    default:
-        return QString::number(mode);
-    }
-}
-
-QString Pick(int32_t value, const QStringList &texts)
-{
-    return value >= 0 && value < texts.size() ? texts[value] : QString::number(value);
+    return GlobalVar.ChoiceText(CGlobalVar::Choice::Security, mode);
 }
 
 QString AuthText(int32_t v)
 {
-    return Pick(v, {GlobalVar.AuthenOpen, GlobalVar.AuthenShared, GlobalVar.AuthenAuto});
+    return GlobalVar.ChoiceText(CGlobalVar::Choice::Authentication, v);
 }
 
 QString WepLengthText(int32_t v)
 {
-    return Pick(v, {GlobalVar.WEP64, GlobalVar.WEP128});
+    return GlobalVar.ChoiceText(CGlobalVar::Choice::WepKeyLength, v);
 }
 
 QString WpaModeText(int32_t v)
 {
-    return Pick(v, {GlobalVar.WPA_WPA, GlobalVar.WPA_WPA2, GlobalVar.WPA_WPAAuto});
+    return GlobalVar.ChoiceText(CGlobalVar::Choice::WpaMode, v);
 }
 
 QString CipherText(int32_t v)
 {
-    return Pick(v, {GlobalVar.CipherTKIP, GlobalVar.CipherAES, GlobalVar.CipherAuto});
+    return GlobalVar.ChoiceText(CGlobalVar::Choice::Cipher, v);
 }
 
 std::vector<int> Channels(const WlConfig &wl)

@@ -4,12 +4,11 @@
 #include "app/DeviceRules.h"
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
-#include "app/TickClock.h"
 #include "app/utility.h"
-#include "protocol/CIPHelp.h"
 #include "protocol/CUDPSocket.h"
 #include "protocol/UFormUDP.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
@@ -20,25 +19,25 @@ namespace {
 // nothing would end, like the wait window's overall limit.
 constexpr int OverallLimitMs = 300000;
 
-QString Reason(const QString &key, const QString &why)
-{
-    return MessageText(key) + QStringLiteral(" (") + why + u')';
-}
-
 } // namespace
 
-CCliSession::CCliSession(const Options &o, QObject *parent)
-    : QObject(parent), options(o), engine(std::make_unique<TFormUDP>())
+CCliSession::CCliSession(const Options &o, CEngineEnv env) : options(o)
 {
+    env.target = this;
+    engine = std::make_unique<TFormUDP>(env);
     FormUDP = engine.get();
-    engine->SetMessageTarget(this);
 }
 
 CCliSession::~CCliSession()
 {
     // The engine logs out when it closes its sockets.
-    engine->removeEventFilter(this);
+    operation.Abort();
     engine.reset();
+}
+
+CGlobalVar &CCliSession::Settings()
+{
+    return engine->Settings();
 }
 
 void CCliSession::Trace(const QString &text) const
@@ -47,80 +46,101 @@ void CCliSession::Trace(const QString &text) const
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-int CCliSession::RequestTimeout(int pageTimeout) const
-{
-    return options.requestTimeout > 0 ? options.requestTimeout : pageTimeout;
-}
-
-int CCliSession::Settle(int pageMs) const
-{
-    return options.settleMs >= 0 ? options.settleMs : pageMs;
-}
-
 bool CCliSession::event(QEvent *e)
 {
     const UMEvent *um = UMEvent::From(e);
     if (!um)
         return QObject::event(e);
-    queue.push_back({um->msg, um->wParam, um->lParam});
-    if (loop)
-        loop->quit();
+    if (um->msg == UM_UDP_TIMEOUT && um->wParam == REQ_DISCOVER && !operation.Running()) {
+        discovered = true;
+        if (loop)
+            loop->quit();
+    } else if (operation.Running()) {
+        operation.HandleMessage(um->msg, um->wParam, um->lParam);
+    } else {
+        Trace(QStringLiteral("  left over from before: message 0x%1 (%2, %3)")
+                  .arg(um->msg, 0, 16)
+                  .arg(um->wParam)
+                  .arg(um->lParam));
+    }
     return true;
 }
 
-bool CCliSession::Next(Message &message)
+CDeviceOperation::Options CCliSession::OperationOptions() const
 {
-    if (queue.empty()) {
-        QEventLoop wait;
-        QTimer guard;
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, &wait, &QEventLoop::quit);
-        guard.start(OverallLimitMs);
-        loop = &wait;
-        wait.exec();
-        loop = nullptr;
-    }
-    if (queue.empty())
+    CDeviceOperation::Options o;
+    o.requestTimeout = options.requestTimeout;
+    o.settle = options.settleMs;
+    // A read-back after the device ended the login gets one fresh login.
+    o.reLoginForReadBack = true;
+    o.name = "CCliSession";
+    if (options.verbose)
+        o.trace = [this](const QString &text) { Trace(text); };
+    return o;
+}
+
+void CCliSession::WaitUntil(const bool &ended)
+{
+    if (ended)
+        return;
+    QEventLoop wait;
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, &wait, &QEventLoop::quit);
+    guard.start(OverallLimitMs);
+    loop = &wait;
+    wait.exec();
+    loop = nullptr;
+}
+
+bool CCliSession::Run(CDeviceOperation::Kind kind, CDeviceOperation::Options o, QString &error)
+{
+    // What the engine reported after the last operation had ended is not this one's.
+    QCoreApplication::removePostedEvents(this, UMEvent::eventType());
+    bool ended = false;
+    operation.Start(*engine, kind, o, [&](const CDeviceOperation::Result &) {
+        ended = true;
+        if (loop)
+            loop->quit();
+    });
+    WaitUntil(ended);
+    if (!ended) {
+        operation.Abort();
+        error = MessageText(kind == CDeviceOperation::Kind::Login ? QStringLiteral("ER_LOGIN")
+                                                                  : QStringLiteral("ER_CONNECT"))
+            + QStringLiteral(" (no answer)");
         return false;
-    message = queue.front();
-    queue.pop_front();
-    return true;
-}
-
-void CCliSession::Pause(int ms)
-{
-    if (ms > 0) {
-        Trace(QStringLiteral("pause %1 ms").arg(ms));
-        WaitWithMessages(uint32_t(ms));
     }
-    for (const Message &m : queue)
-        Trace(QStringLiteral("  ignored during the pause: message 0x%1 (%2, %3)")
-                  .arg(m.msg, 0, 16)
-                  .arg(m.wParam)
-                  .arg(m.lParam));
-    queue.clear();
+    const CDeviceOperation::Result &r = operation.LastResult();
+    if (r.outcome == CDeviceOperation::Outcome::Done)
+        return true;
+    // A setting that took effect is not to be repeated: its read-back failure says so alone.
+    if (r.settingAccepted || r.messageKey.isEmpty())
+        error = r.why;
+    else
+        error = MessageText(r.messageKey) + QStringLiteral(" (") + r.why + u')';
+    return false;
 }
 
 bool CCliSession::Discover(std::vector<DeviceEntry> &found, QString &error)
 {
     Trace(QStringLiteral("discover: %1 ms").arg(options.discoverTimeout));
-    queue.clear();
+    discovered = false;
+    QCoreApplication::removePostedEvents(this, UMEvent::eventType());
     if (!engine->SendDiscover(options.discoverTimeout, true)) {
         // The engine has shown ER_Ethr_Interface on stderr already.
         error.clear();
         return false;
     }
-    Message m;
-    while (Next(m)) {
-        if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_DISCOVER) {
-            found.clear();
-            engine->GetDeviceList(found);
-            Trace(QStringLiteral("discover: %1 found").arg(found.size()));
-            return true;
-        }
+    WaitUntil(discovered);
+    if (!discovered) {
+        error = QStringLiteral("the discovery did not end");
+        return false;
     }
-    error = QStringLiteral("the discovery did not end");
-    return false;
+    found.clear();
+    engine->GetDeviceList(found);
+    Trace(QStringLiteral("discover: %1 found").arg(found.size()));
+    return true;
 }
 
 bool CCliSession::SelectDevice(const MacAddr &mac, QString &error)
@@ -130,7 +150,7 @@ bool CCliSession::SelectDevice(const MacAddr &mac, QString &error)
         return false;
     for (const DeviceEntry &entry : found) {
         if (entry.mac == mac) {
-            GlobalVar.selectedDevice = entry;
+            Settings().selectedDevice = entry;
             Trace(QStringLiteral("device %1 \"%2\" at %3")
                       .arg(MacToText(mac), WireText(entry.name, sizeof entry.name),
                            DottedText(entry.deviceIp)));
@@ -146,320 +166,61 @@ bool CCliSession::SelectDevice(const MacAddr &mac, QString &error)
 
 bool CCliSession::LoginAndRead(QString &error)
 {
-    Trace(QStringLiteral("login"));
-    engine->SendLogin(Timeouts::Login);
-    Message m;
-    while (Next(m)) {
-        if (m.msg == UM_UDP_REPLY && m.wParam == REQ_LOGIN) {
-            if (m.lParam == 0) {
-                error = Reason(QStringLiteral("ER_LOGIN"),
-                               QStringLiteral("the device refused the login"));
-                return false;
-            }
-            Trace(QStringLiteral("logged in; reading the configuration"));
-            engine->SendGetConfig(Timeouts::GetConfig);
-        } else if (m.msg == UM_UDP_REPLY && m.wParam == REQ_GETCONFIG) {
-            return true;
-        } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_LOGIN) {
-            error = Reason(QStringLiteral("ER_LOGIN"),
-                           QStringLiteral("no answer to the login: wrong password or device gone"));
-            return false;
-        } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_GETCONFIG) {
-            error = Reason(QStringLiteral("ER_LOGIN"),
-                           QStringLiteral("no answer to the configuration request"));
-            return false;
-        }
-    }
-    error = Reason(QStringLiteral("ER_LOGIN"), QStringLiteral("no answer"));
-    return false;
+    return Run(CDeviceOperation::Kind::Login, OperationOptions(), error);
+}
+
+int CCliSession::IpTimeout()
+{
+    if (options.requestTimeout > 0)
+        return options.requestTimeout;
+    return Settings().pendingConfig.lan.ipMode ? Timeouts::DhcpSetting : Timeouts::StaticSetting;
 }
 
 bool CCliSession::SetIp(QString &error)
 {
-    const int timeout
-        = GlobalVar.pendingConfig.lan.ipMode ? Timeouts::DhcpSetting : Timeouts::StaticSetting;
-    return RunSetting(REQ_IPSETTING, RequestTimeout(timeout), error);
+    CDeviceOperation::Options o = OperationOptions();
+    o.requestTimeout = IpTimeout();
+    return Run(CDeviceOperation::Kind::IpSetting, o, error);
 }
 
 bool CCliSession::SetWireless(QString &error)
 {
-    return RunSetting(REQ_WLSETTING, RequestTimeout(Timeouts::WlSetting), error);
+    return Run(CDeviceOperation::Kind::WlSetting, OperationOptions(), error);
 }
 
 bool CCliSession::SendIp(QString &error)
 {
-    const int timeout
-        = GlobalVar.pendingConfig.lan.ipMode ? Timeouts::DhcpSetting : Timeouts::StaticSetting;
-    return SendSetting(REQ_IPSETTING, RequestTimeout(timeout), error);
+    CDeviceOperation::Options o = OperationOptions();
+    o.requestTimeout = IpTimeout();
+    o.stopWhenAccepted = true;
+    return Run(CDeviceOperation::Kind::IpSetting, o, error);
 }
 
 bool CCliSession::SendWireless(QString &error)
 {
-    return SendSetting(REQ_WLSETTING, RequestTimeout(Timeouts::WlSetting), error);
-}
-
-bool CCliSession::RunSetting(intptr_t code, int timeout, QString &error)
-{
-    if (!SendSetting(code, timeout, error))
-        return false;
-    Pause(Settle(Timeouts::SettingSettle));
-    return ReadBack(false, error);
-}
-
-void CCliSession::ClearStale()
-{
-    for (const Message &m : queue)
-        Trace(QStringLiteral("  left over from before: message 0x%1 (%2, %3)")
-                  .arg(m.msg, 0, 16)
-                  .arg(m.wParam)
-                  .arg(m.lParam));
-    queue.clear();
-}
-
-bool CCliSession::SendSetting(intptr_t code, int timeout, QString &error)
-{
-    const QString what
-        = code == REQ_IPSETTING ? QStringLiteral("IP setting") : QStringLiteral("wireless setting");
-    bool retryLogin = true;
-    auto fail = [&](const QString &why) {
-        error = Reason(QStringLiteral("ER_CONNECT"), why);
-        return false;
-    };
-    // Sends the setting under the current login, or logs in first once.
-    auto start = [&]() {
-        return SendLoggedIn(retryLogin, Timeouts::ReLogin, [&] {
-            Trace(QStringLiteral("send the %1 (%2 ms)").arg(what).arg(timeout));
-            if (code == REQ_IPSETTING)
-                engine->SendIPSetting(timeout);
-            else
-                engine->SendWlSetting(timeout);
-        });
-    };
-    ClearStale();
-    if (!start())
-        return fail(QStringLiteral("the login was lost"));
-    Message m;
-    while (Next(m)) {
-        if (m.msg == UM_UDP_REPLY && m.wParam == code) {
-            if (m.lParam == 0)
-                return fail(QStringLiteral("the device refused the %1").arg(what));
-            Trace(QStringLiteral("the device accepted the %1").arg(what));
-            return true;
-        } else if (m.msg == UM_UDP_REPLY && m.wParam == REQ_LOGIN) {
-            if (m.lParam == 0)
-                return fail(QStringLiteral("the device refused the login"));
-            if (!start())
-                return fail(QStringLiteral("the login was lost"));
-        } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == code) {
-            if (!RetryAfterTimeout(retryLogin, Timeouts::ReLogin))
-                return fail(QStringLiteral("no answer to the %1").arg(what));
-        } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_LOGIN) {
-            return fail(QStringLiteral("no answer to the login"));
-        }
-    }
-    return fail(QStringLiteral("no answer"));
+    CDeviceOperation::Options o = OperationOptions();
+    o.stopWhenAccepted = true;
+    return Run(CDeviceOperation::Kind::WlSetting, o, error);
 }
 
 bool CCliSession::ReadBack(bool freshLogin, QString &error)
 {
-    bool readRetry = true; // one fresh login for a read-back the device's logout cut off
-    // Once the setting took effect, nobody should repeat it because the read-back failed.
-    auto failReading = [&]() {
-        error = QStringLiteral("the device accepted the setting; reading it back failed");
-        return false;
-    };
-    // Reads the configuration; the device may have ended the login meanwhile (its connection
-    // time-out), and then it answers only after a fresh login.
-    auto read = [&]() {
-        if (engine->IsLoggedIn()) {
-            Trace(QStringLiteral("read the configuration back"));
-            engine->SendGetConfig(Timeouts::ReadBack);
-            return true;
-        }
-        if (!readRetry)
-            return false;
-        readRetry = false;
-        Trace(QStringLiteral("the device ended the login: log in again to read back"));
-        engine->SendLogin(Timeouts::ReLogin);
-        return true;
-    };
-    ClearStale();
-    if (freshLogin) {
-        Trace(QStringLiteral("log in to read back"));
-        engine->SendLogin(Timeouts::ReLogin);
-    } else if (!read()) {
-        return failReading();
-    }
-    Message m;
-    while (Next(m)) {
-        if (m.msg == UM_UDP_REPLY && m.wParam == REQ_LOGIN) {
-            if (m.lParam == 0 || !read())
-                return failReading();
-        } else if (m.msg == UM_UDP_REPLY && m.wParam == REQ_GETCONFIG) {
-            return true;
-        } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_LOGIN) {
-            return failReading();
-        } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_GETCONFIG) {
-            // Unanswered: perhaps the login ended without the device saying so.
-            if (!readRetry)
-                return failReading();
-            readRetry = false;
-            Trace(QStringLiteral("no answer to the read-back: log in again and read once more"));
-            engine->SendLogout(0);
-            engine->SendLogin(Timeouts::ReLogin);
-        }
-    }
-    return failReading();
+    CDeviceOperation::Options o = OperationOptions();
+    o.freshLogin = freshLogin;
+    return Run(CDeviceOperation::Kind::ReadBack, o, error);
 }
 
 bool CCliSession::Logout(QString &error)
 {
-    ClearStale();
-    if (!engine->IsLoggedIn())
-        return true;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        Trace(QStringLiteral("log out"));
-        engine->SendLogout(Timeouts::Logout);
-        Message m;
-        while (Next(m)) {
-            if (m.msg == UM_UDP_REPLY && m.wParam == REQ_LOGOUT) {
-                if (m.lParam != 0)
-                    return true;
-                error = QStringLiteral("the device refused the logout");
-                return false;
-            }
-            if (m.msg == UM_UDP_TIMEOUT && m.wParam == REQ_LOGOUT)
-                break;
-        }
-        // A device that ended the login by itself meanwhile has nothing left to end.
-        if (!engine->IsLoggedIn())
-            return true;
-    }
-    error = QStringLiteral("no answer to the logout");
-    return false;
-}
-
-bool CCliSession::SendLoggedIn(bool &retryLogin, int loginTimeout,
-                               const std::function<void()> &send)
-{
-    if (engine->IsLoggedIn()) {
-        send();
-        return true;
-    }
-    if (!retryLogin)
-        return false;
-    retryLogin = false;
-    Trace(QStringLiteral("not logged in: login first"));
-    engine->SendLogin(loginTimeout);
-    return true;
-}
-
-bool CCliSession::RetryAfterTimeout(bool &retryLogin, int loginTimeout)
-{
-    if (!retryLogin)
-        return false;
-    retryLogin = false;
-    Trace(QStringLiteral("no answer: logout, login, and once more"));
-    engine->SendLogout(0);
-    engine->SendLogin(loginTimeout);
-    return true;
+    return Run(CDeviceOperation::Kind::Logout, OperationOptions(), error);
 }
 
 bool CCliSession::RunWps(bool pbc, const std::function<void(uint32_t)> &status, QString &error)
 {
-    const intptr_t code = pbc ? REQ_WPSPBC : REQ_WPSPIN;
-    const int timeout = RequestTimeout(Timeouts::WpsRequest);
-    bool retryLogin = true;
-    bool acceptStatus = false;
-    bool started = false; // a "Start WSC Process" status came in this run
-    uint32_t startTick = 0;
-
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, this, [this] {
-        queue.push_back({0, 0, 0});
-        if (loop)
-            loop->quit();
-    });
-    auto fail = [&](const QString &why) {
-        limit.stop();
-        error = Reason(QStringLiteral("ER_CONNECT"), why);
-        return false;
-    };
-    auto start = [&]() {
-        return SendLoggedIn(retryLogin, Timeouts::WpsLogin, [&] {
-            Trace(QStringLiteral("start WPS by %1")
-                      .arg(pbc ? QStringLiteral("push button") : QStringLiteral("PIN")));
-            if (pbc)
-                engine->SendWPSPBC(timeout);
-            else
-                engine->SendWPSPIN(timeout);
-        });
-    };
-    if (!start())
-        return fail(QStringLiteral("the login was lost"));
-
-    Message m;
-    while (Next(m)) {
-        if (m.msg == 0) {
-            Trace(QStringLiteral("WPS time limit reached"));
-            acceptStatus = false;
-            return fail(QStringLiteral("WPS did not complete within three minutes"));
-        }
-        if (m.msg == UM_UDP_REPLY && m.wParam == code) {
-            if (m.lParam == 0)
-                return fail(QStringLiteral("the device refused to start WPS"));
-            Trace(QStringLiteral("WPS started; waiting for its status"));
-            acceptStatus = true;
-            limit.start(Timeouts::WpsLimit);
-        } else if (m.msg == UM_UDP_REPLY && m.wParam == REQ_LOGIN) {
-            if (m.lParam == 0)
-                return fail(QStringLiteral("the device refused the login"));
-            if (!start())
-                return fail(QStringLiteral("the login was lost"));
-        } else if (m.msg == UM_UDP_REPLY && m.wParam == REQ_GETCONFIG) {
-            limit.stop();
-            return true;
-        } else if (m.msg == UM_UDP_TIMEOUT && m.wParam == code) {
-            if (!RetryAfterTimeout(retryLogin, Timeouts::WpsLogin))
-                return fail(QStringLiteral("no answer to the WPS request"));
-        } else if (m.msg == UM_UDP_TIMEOUT
-                   && (m.wParam == REQ_LOGIN || m.wParam == REQ_GETCONFIG)) {
-            return fail(m.wParam == REQ_LOGIN
-                            ? QStringLiteral("no answer to the login")
-                            : QStringLiteral("no answer when reading the configuration back"));
-        } else if (m.msg == UM_UDP_EVENT) {
-            if (!acceptStatus || m.wParam != WpsStatusEvent) {
-                Trace(QStringLiteral("  ignored event %1, %2").arg(m.wParam).arg(m.lParam));
-                continue;
-            }
-            const auto s = static_cast<uint32_t>(m.lParam);
-            status(s);
-            if (s == WPS_START) {
-                started = true;
-                startTick = GetTickCount();
-            } else if (s == WPS_IDLE) {
-                acceptStatus = false;
-                limit.stop();
-                // "Idle" soon after the start means the run is over and went through. Without
-                // a start in this run there is nothing to measure from: that is a failure.
-                if (!WpsIdleMeansDone(started, startTick, GetTickCount()))
-                    return fail(QStringLiteral("WPS went idle without completing"));
-                Pause(Settle(Timeouts::WpsIdlePause));
-                engine->SendGetConfig(Timeouts::WpsReadBack);
-            } else if (s == WPS_FAIL) {
-                acceptStatus = false;
-                return fail(QStringLiteral("WPS failed"));
-            } else if (s == WPS_CONFIGURED) {
-                acceptStatus = false;
-                limit.stop();
-                Pause(Settle(Timeouts::WpsConfiguredPause));
-                Trace(QStringLiteral("read the configuration back"));
-                engine->SendGetConfig(Timeouts::WpsReadBack);
-            }
-        }
-    }
-    return fail(QStringLiteral("no answer"));
+    CDeviceOperation::Options o = OperationOptions();
+    o.wpsPushButton = pbc;
+    o.wpsStatus = status;
+    return Run(CDeviceOperation::Kind::Wps, o, error);
 }
 
 QString CCliSession::InterfaceOf(uint32_t localIp) const

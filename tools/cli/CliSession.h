@@ -2,27 +2,26 @@
 
 #include "app/DeviceRecords.h"
 #include "app/DeviceRules.h"
+#include "protocol/CDeviceOperation.h"
+#include "protocol/CEngineEnv.h"
 
 #include <QObject>
 #include <QString>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
-class CUDPSocket;
+class CGlobalVar;
 class QEventLoop;
 class TFormUDP;
 
 // The command-line tool's side of the protocol engine: it owns the engine, receives the
 // engine's messages (UM_UDP_REPLY, UM_UDP_TIMEOUT, UM_UDP_EVENT) as its message target and
-// runs the device operations with the same steps, time-outs and retries as the wizard's
-// pages: a login followed by a configuration read; a setting sent under the current login,
-// and after a time-out once more after a fresh login, then a pause and a read-back; WPS with
-// its status events and its three-minute limit. Each operation returns true on success or
-// false with the reason in error.
+// drives the device operations (CDeviceOperation) in an event loop of its own, as the wizard's
+// pages drive them behind their wait window: the same steps, time-outs and retries, plus one
+// fresh login for a read-back the device's lost login went without. Each operation returns
+// true on success or false with the reason in error.
 class CCliSession : public QObject {
     Q_OBJECT
 public:
@@ -32,20 +31,22 @@ public:
         int requestTimeout = 0; // set and WPS requests; 0: the pages' own time-outs
         int settleMs = -1; // pause before the read-back; -1: the pages' own pauses
     };
-    explicit CCliSession(const Options &options, QObject *parent = nullptr);
+    // env: the engine's world; its target becomes this session.
+    CCliSession(const Options &options, CEngineEnv env);
     ~CCliSession() override;
 
     TFormUDP &Engine() { return *engine; }
+    CGlobalVar &Settings();
 
     // Broadcasts a discovery on every adapter and collects the answers.
     bool Discover(std::vector<DeviceEntry> &found, QString &error);
     // Discovery, then the device with this MAC becomes the selected device.
     bool SelectDevice(const MacAddr &mac, QString &error);
-    // The login page: login, then the configuration into GlobalVar.currentConfig.
+    // The login page: login, then the configuration into currentConfig.
     bool LoginAndRead(QString &error);
-    // The setup method and IP settings pages: GlobalVar.pendingConfig.lan goes to the device.
+    // The setup method and IP settings pages: pendingConfig.lan goes to the device.
     bool SetIp(QString &error);
-    // The confirmation page: GlobalVar.pendingConfig.wl goes to the device.
+    // The confirmation page: pendingConfig.wl goes to the device.
     bool SetWireless(QString &error);
     // The parts of a setting, for runs that do other work while a device applies one: the
     // setting goes to the selected device under the current login (one fresh login and a
@@ -63,10 +64,13 @@ public:
     // device confirmed, or when no login is held.
     bool Logout(QString &error);
     // The pause before a setting is read back (the pages' 3 s unless --settle says otherwise).
-    int SettingSettle() const { return Settle(Timeouts::SettingSettle); }
+    int SettingSettle() const
+    {
+        return options.settleMs >= 0 ? options.settleMs : Timeouts::SettingSettle;
+    }
 
-    // The WPS page: push button (pbc) or GlobalVar.pendingConfig.wl.enrolleePin. Each status
-    // the device reports is handed to status as it arrives.
+    // The WPS page: push button (pbc) or pendingConfig.wl.enrolleePin. Each status the device
+    // reports is handed to status as it arrives.
     bool RunWps(bool pbc, const std::function<void(uint32_t)> &status, QString &error);
 
     // The interface name and address of the local socket that has this address.
@@ -78,34 +82,19 @@ protected:
     bool event(QEvent *e) override;
 
 private:
-    struct Message {
-        uint32_t msg = 0; // 0: the WPS time limit ran out
-        intptr_t wParam = 0;
-        intptr_t lParam = 0;
-    };
-    // The next message of the engine, waiting for it; false when none came within the
-    // overall limit of an operation.
-    bool Next(Message &message);
-    // A pause during which the engine's messages are dropped, as a page ignores them while
-    // it waits before reading the configuration back.
-    void Pause(int ms);
-    bool RunSetting(intptr_t code, int timeout, QString &error);
-    bool SendSetting(intptr_t code, int timeout, QString &error);
-    // Drops what the engine reported after the last operation had ended.
-    void ClearStale();
-    // Sends a request (send) under the current login. Without a login, spends the one retry
-    // (retryLogin) on a login first (loginTimeout ms), after whose reply the caller calls
-    // again. False when there is no login and the retry is spent.
-    bool SendLoggedIn(bool &retryLogin, int loginTimeout, const std::function<void()> &send);
-    // A request went unanswered: spends the one retry on a logout and a new login
-    // (loginTimeout ms). False when the retry is spent already.
-    bool RetryAfterTimeout(bool &retryLogin, int loginTimeout);
+    // Runs the event loop until ended is set (by a message or an operation's end), at most the
+    // overall limit.
+    void WaitUntil(const bool &ended);
+    // Runs one operation until it ends; false with the reason in error.
+    bool Run(CDeviceOperation::Kind kind, CDeviceOperation::Options operationOptions,
+             QString &error);
+    CDeviceOperation::Options OperationOptions() const;
+    int IpTimeout();
     void Trace(const QString &text) const;
-    int RequestTimeout(int pageTimeout) const;
-    int Settle(int pageMs) const;
 
     Options options;
     std::unique_ptr<TFormUDP> engine;
-    std::deque<Message> queue;
-    QEventLoop *loop = nullptr; // the loop that waits in Next, if any
+    CDeviceOperation operation;
+    QEventLoop *loop = nullptr; // the loop that waits for a discovery or an operation
+    bool discovered = false;
 };

@@ -1,7 +1,9 @@
 // qrx-cli: the wizard's protocol engine from a terminal.
 #include "app/AddressText.h"
+#include "app/Debug.h"
 #include "app/DeviceRules.h"
 #include "app/GlobalVar.h"
+#include "app/Platform.h"
 #include "app/Version.h"
 #include "app/utility.h"
 #include "protocol/CIPHelp.h"
@@ -444,9 +446,16 @@ int RunDeviceCommand(const Args &args, const Plan &plan, CCliSession &session)
     return ExitOk;
 }
 
-// --interface IF: only that adapter is probed.
-int ChooseInterface(const Args &args)
+// The engine's world: the program's settings and log, the system's adapters (with
+// --interface IF only that one), messages as lines on stderr.
+int EngineEnv(const Args &args, CEngineEnv &env)
 {
+    env.settings = &GlobalVar;
+    env.adapters = &CIPHelp::SystemAdapters;
+    env.message = [](const QString &text, const QString &caption) {
+        Dialogs().MessageBox(text, caption, MsgKind::Plain);
+    };
+    env.log = &DebugLog;
     if (!args.values.contains(QStringLiteral("--interface")))
         return ExitOk;
     const QString name = args.values[QStringLiteral("--interface")];
@@ -458,7 +467,7 @@ int ChooseInterface(const Args &args)
     if (chosen.empty())
         return Fail(
             QStringLiteral("no usable adapter named %1 (up, broadcast, not loopback)").arg(name));
-    CIPHelp::SetAdapterSource([chosen] { return chosen; });
+    env.adapters = [chosen] { return chosen; };
     return ExitOk;
 }
 
@@ -552,10 +561,11 @@ int RunApply(const Args &args, const CCliSession::Options &options)
     if (!ParseApplyPlan(text, plan, errors, notes))
         return report(false);
     report(true);
-    if (int rc = ChooseInterface(args))
+    CEngineEnv env;
+    if (int rc = EngineEnv(args, env))
         return rc;
 
-    CCliSession session(options);
+    CCliSession session(options, env);
     std::vector<DeviceEntry> found;
     QString error;
     if (!session.Discover(found, error))
@@ -693,9 +703,10 @@ int main(int argc, char *argv[])
         GlobalVar.password = password;
     }
 
-    if (int rc = ChooseInterface(args))
+    CEngineEnv env;
+    if (int rc = EngineEnv(args, env))
         return rc;
 
-    CCliSession session(options);
+    CCliSession session(options, env);
     return discover ? RunDiscover(args, session) : RunDeviceCommand(args, plan, session);
 }

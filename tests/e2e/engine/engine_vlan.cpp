@@ -87,14 +87,13 @@ protected:
         if (qEnvironmentVariableIntValue("QRX_VLAN_LANS") < 2)
             GTEST_FAIL() << "run under scripts/vlan --lans 2";
         SetDebugObserver([this](const QByteArray &text) { log.push_back(text.toStdString()); });
-        SetDialogs(&dialogs);
         GlobalVar.password = QStringLiteral("pw");
         GlobalVar.selectedDevice = DeviceEntry {};
         GlobalVar.selectedDevice.mac = ApA;
         GlobalVar.currentConfig = DeviceConfig {};
         GlobalVar.pendingConfig = DeviceConfig {};
-        engine = std::make_unique<TFormUDP>();
-        engine->SetMessageTarget(&recorder);
+        engine = std::make_unique<TFormUDP>(
+            TestEnv(GlobalVar, &recorder, &CIPHelp::SystemAdapters, &dialogs));
     }
     void TearDown() override
     {
@@ -104,7 +103,6 @@ protected:
                 std::fprintf(stderr, "--- process output:\n%s%s", p->out.c_str(), p->err.c_str());
         }
         processes.clear();
-        SetDialogs(nullptr);
         SetDebugObserver({});
         GlobalVar.password.clear();
     }

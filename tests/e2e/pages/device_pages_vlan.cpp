@@ -5,6 +5,7 @@
 // an event or a condition, never a fixed time.
 
 #include "tests/e2e/LanProcess.h"
+#include "tests/protocol/EngineProbes.h"
 #include "tests/ui/WizardTestKit.h"
 
 #include "app/Debug.h"
@@ -63,6 +64,7 @@ class DevicePagesTest : public QObject, public WizardFixture {
     Q_OBJECT
 
     std::unique_ptr<TFormUDP> engine;
+    bool noAdapters = false; // the engine finds no adapter
     std::unique_ptr<TFormMain> wizard;
     std::vector<std::unique_ptr<LanProcess>> simulators;
     std::unique_ptr<LanProcess> rulesSimulator; // one device for the whole rules table
@@ -184,10 +186,13 @@ private Q_SLOTS:
             }
         });
         qApp->installEventFilter(&waits);
-        engine = std::make_unique<TFormUDP>();
-        FormUDP = engine.get();
         wizard = std::make_unique<TFormMain>();
         SetMainWindow(wizard.get());
+        // The system's adapters, unless a case takes them away.
+        engine = std::make_unique<TFormUDP>(engineprobes::TestEnv(GlobalVar, wizard.get(), [this] {
+            return noAdapters ? std::vector<AdapterInfo> {} : CIPHelp::SystemAdapters();
+        }));
+        FormUDP = engine.get();
         wizard->show();
         QVERIFY(QTest::qWaitForWindowExposed(wizard.get()));
         DrainPosted();
@@ -209,7 +214,7 @@ private Q_SLOTS:
                 qWarning("--- simulator:\n%s", s->err.c_str());
             qWarning("--- log:\n%s", qPrintable(log.join(u'\n')));
         }
-        CIPHelp::SetAdapterSource({});
+        noAdapters = false;
         engine->CloseAdapters();
         simulators.clear();
         DrainPosted();
@@ -301,7 +306,7 @@ private Q_SLOTS:
         SearchFromTutorial();
         QCOMPARE(DevList()->LvDevList->RowCount(), 1);
         DevList()->LvDevList->setCurrentItem(DevList()->LvDevList->Row(0));
-        CIPHelp::SetAdapterSource([] { return std::vector<AdapterInfo> {}; });
+        noAdapters = true;
         ClickButton(DevList()->BtnRefresh);
         QCOMPARE(dialogs.Texts(),
                  QStringList {QStringLiteral("Unable to initialize adapter interface.")});
@@ -312,7 +317,7 @@ private Q_SLOTS:
         QVERIFY(DevList()->BtnRefresh->isEnabled());
         QVERIFY(!DevList()->BtnCfg->isEnabled());
         // With the adapters back, Refresh finds the device again.
-        CIPHelp::SetAdapterSource({});
+        noAdapters = false;
         ClickButton(DevList()->BtnRefresh);
         QTRY_VERIFY_WITH_TIMEOUT(!DevList()->Searching(), 15000);
         QCOMPARE(DevList()->LvDevList->RowCount(), 1);
