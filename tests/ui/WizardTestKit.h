@@ -4,6 +4,7 @@
 // widget tests): fake dialogs and shell, a temporary disc folder with an INI file, the skin
 // holder, the fixture that installs them, and clicks on real buttons.
 
+#include "app/DeviceRules.h"
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
 #include "app/Platform.h"
@@ -12,13 +13,22 @@
 #include "wizard/UFormMain.h"
 #include "wizard/UFormRes.h"
 #include "wizard/UFrameBase.h"
+#include "wizard/UFrameWlProfConfirm.h"
+#include "wizard/UFrameWlProfPSK.h"
+#include "wizard/UFrameWlProfSSID.h"
+#include "wizard/UFrameWlProfSecurity.h"
+#include "wizard/UFrameWlProfWEP.h"
+#include "wizard/UFrameWlProfile.h"
+#include "wizard/utility_ui.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -201,6 +211,91 @@ inline void ClickButton(QAbstractButton *button)
 inline void ClickIndicator(QAbstractButton *box)
 {
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+}
+
+// A page that only records the engine's messages it is handed ("8066 2 1": message, first and
+// second parameter), put where the wizard or the profile looks for its current page.
+class MessageProbe : public TFrameBase {
+public:
+    using TFrameBase::TFrameBase;
+    void HandleMessage(uint32_t msg, intptr_t w, intptr_t l) override
+    {
+        got << QStringLiteral("%1 %2 %3").arg(msg, 0, 16).arg(w).arg(l);
+    }
+    QStringList got;
+};
+
+// Types at the caret: ASCII as keys, other characters as the text a keyboard layout or input
+// method delivers with the key.
+inline void TypeMore(QWidget *widget, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, char(c.unicode()));
+            continue;
+        }
+        const qsizetype n = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
+        i += n - 1;
+    }
+}
+
+// Types over what an edit shows, as a person does once the page gives the edit the focus:
+// its text is then selected, and typing replaces it (nothing to type: Backspace empties it).
+inline void TypeOver(QLineEdit *edit, const QString &text)
+{
+    FocusEdit(edit);
+    QVERIFY2(edit->selectedText() == edit->text(), qPrintable(edit->objectName()));
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    TypeMore(edit, text);
+}
+
+// Picks the item carrying the value with the keyboard, as a person does on a closed list.
+inline void Pick(QComboBox *combo, int value)
+{
+    const int index = combo->findData(value);
+    QVERIFY2(index >= 0, qPrintable(combo->objectName()));
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(combo->currentData().toInt(), value);
+}
+
+// Next on the profile's inner page now shown; waits for the page that follows.
+inline void NextInner(TFrameWlProfile *profile, TFrameBase *following)
+{
+    QVERIFY(profile->CurrentPage);
+    auto *next = profile->CurrentPage->findChild<QAbstractButton *>(QStringLiteral("BtnNext"));
+    QVERIFY(next);
+    ClickButton(next);
+    QTRY_COMPARE(profile->CurrentPage, following);
+}
+
+// From the profile's network name page to its summary, filling each page as a person does:
+// the name typed over, the security picked, then for WEP the key length that the key's size
+// implies, the key and shared authentication, for WPA-PSK "WPA2 Only" and the key.
+inline void WalkProfileToConfirm(TFrameWlProfile *profile, int security, const QString &ssid,
+                                 const QString &key = QString())
+{
+    QCOMPARE(profile->CurrentPage, profile->FrameWlProfSSID1);
+    TypeOver(profile->FrameWlProfSSID1->EdtSSID, ssid);
+    NextInner(profile, profile->FrameWlProfSecurity1);
+    Pick(profile->FrameWlProfSecurity1->CmbSecurity, security);
+    if (security == 1) {
+        NextInner(profile, profile->FrameWlProfWEP1);
+        TFrameWlProfWEP *wep = profile->FrameWlProfWEP1;
+        Pick(wep->CmbWEP, WepLengthOfKey(key));
+        TypeOver(wep->EdtKey1, key);
+        Pick(wep->CmbAuthen, 1);
+    } else if (security == 2) {
+        NextInner(profile, profile->FrameWlProfPSK1);
+        Pick(profile->FrameWlProfPSK1->CmbWPAMode, 1);
+        TypeOver(profile->FrameWlProfPSK1->EdtPassphrase, key);
+    }
+    NextInner(profile, profile->FrameWlProfConfirm1);
 }
 
 // A short licence in the rich-text format.

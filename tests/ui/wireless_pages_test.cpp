@@ -146,41 +146,8 @@ private:
         QVERIFY2(button, name);
         ClickButton(button);
     }
-    // Replaces an edit's text the way a user does: select all, delete, type.
-    static void Type(QLineEdit *edit, const QString &text)
-    {
-        edit->setFocus();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_Delete);
-        TypeMore(edit, text);
-    }
-    // Types at the cursor: ASCII as keys, other characters as the text a keyboard layout or
-    // input method delivers with the key.
-    static void TypeMore(QWidget *widget, const QString &text)
-    {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text.at(i);
-            if (c.unicode() < 0x80) {
-                QTest::keyClick(widget, char(c.unicode()));
-                continue;
-            }
-            const qsizetype n = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, n),
-                                Qt::NoModifier);
-            i += n - 1;
-        }
-    }
-    // Picks the item carrying the value with the keyboard, as a user does on a closed list.
-    static void Pick(QComboBox *combo, int value)
-    {
-        const int index = combo->findData(value);
-        QVERIFY2(index >= 0, qPrintable(combo->objectName()));
-        combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Home);
-        for (int i = 0; i < index; ++i)
-            QTest::keyClick(combo, Qt::Key_Down);
-        QCOMPARE(combo->currentData().toInt(), value);
-    }
+    // Replaces an edit's text as a person does once the page gives it the focus.
+    static void Type(QLineEdit *edit, const QString &text) { TypeOver(edit, text); }
     // Next on the current inner page; waits for the page that follows.
     void NextTo(const QString &page)
     {
@@ -195,20 +162,9 @@ private:
     // From the SSID page to the confirmation page with the given security.
     void WalkToConfirm(int security, const QString &ssid = QStringLiteral("office"))
     {
-        Type(Ssid()->EdtSSID, ssid);
-        NextTo(QStringLiteral("FrameWlProfSecurity1"));
-        Pick(Security()->CmbSecurity, security);
-        if (security == SecWep) {
-            NextTo(QStringLiteral("FrameWlProfWEP1"));
-            Pick(Wep()->CmbWEP, 1);
-            Type(Wep()->EdtKey1, QStringLiteral("0123456789abcdefABCDEF0123"));
-            Pick(Wep()->CmbAuthen, 1);
-        } else if (security == SecPsk) {
-            NextTo(QStringLiteral("FrameWlProfPSK1"));
-            Pick(Psk()->CmbWPAMode, 1);
-            Type(Psk()->EdtPassphrase, QStringLiteral("correct horse battery"));
-        }
-        NextTo(QStringLiteral("FrameWlProfConfirm1"));
+        WalkProfileToConfirm(Profile(), security, ssid,
+                             security == SecWep ? QStringLiteral("0123456789abcdefABCDEF0123")
+                                                : QStringLiteral("correct horse battery"));
     }
     // No message shown, or the text of the only one.
     QString Message() const
@@ -387,17 +343,8 @@ private Q_SLOTS:
     // The engine's messages reach the inner page now shown.
     void messagesReachInnerPage()
     {
-        class Probe : public TFrameBase {
-        public:
-            using TFrameBase::TFrameBase;
-            void HandleMessage(uint32_t msg, intptr_t w, intptr_t l) override
-            {
-                got << QStringLiteral("%1 %2 %3").arg(msg, 0, 16).arg(w).arg(l);
-            }
-            QStringList got;
-        };
         EnterProfile();
-        auto *probe = new Probe(Profile());
+        auto *probe = new MessageProbe(Profile());
         TFrameBase *saved = Profile()->CurrentPage;
         Profile()->CurrentPage = probe;
         SendMessage(MainWindow(), UM_UDP_REPLY, REQ_WLSETTING, 1);

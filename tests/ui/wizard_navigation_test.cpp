@@ -438,16 +438,7 @@ private Q_SLOTS:
     // The engine's messages reach the page now shown, synchronously, through the launcher.
     void engineMessagesReachCurrentPage()
     {
-        class Probe : public TFrameBase {
-        public:
-            using TFrameBase::TFrameBase;
-            void HandleMessage(uint32_t msg, intptr_t w, intptr_t l) override
-            {
-                got << QStringLiteral("%1 %2 %3").arg(msg, 0, 16).arg(w).arg(l);
-            }
-            QStringList got;
-        };
-        auto *probe = new Probe(wizard.get());
+        auto *probe = new MessageProbe(wizard.get());
         wizard->CurPage = probe;
         QVERIFY(SendMessage(MainWindow(), UM_UDP_REPLY, REQ_LOGIN, 1));
         SendMessage(MainWindow(), UM_UDP_TIMEOUT, REQ_GETCONFIG, 0);

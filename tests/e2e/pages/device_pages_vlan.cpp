@@ -897,17 +897,8 @@ private Q_SLOTS:
         ClickButton(wizard->FrameSetWlMethod1->BtnNext); // Manual
         QTRY_COMPARE(Current(), QStringLiteral("FrameWlProfile1"));
         TFrameWlProfile *profile = wizard->FrameWlProfile1;
-        QCOMPARE(profile->CurrentPage, profile->FrameWlProfSSID1);
         const QString ssid = QStringLiteral("Büro-Netz");
-        profile->FrameWlProfSSID1->EdtSSID->setText(ssid);
-        ClickButton(profile->FrameWlProfSSID1->BtnNext);
-        QTRY_COMPARE(profile->CurrentPage, profile->FrameWlProfSecurity1);
-        QVERIFY(SelectComboByValue(profile->FrameWlProfSecurity1->CmbSecurity, 2)); // WPA-PSK
-        ClickButton(profile->FrameWlProfSecurity1->BtnNext);
-        QTRY_COMPARE(profile->CurrentPage, profile->FrameWlProfPSK1);
-        profile->FrameWlProfPSK1->EdtPassphrase->setText(QStringLiteral("correct horse"));
-        ClickButton(profile->FrameWlProfPSK1->BtnNext);
-        QTRY_COMPARE(profile->CurrentPage, profile->FrameWlProfConfirm1);
+        WalkProfileToConfirm(profile, 2, ssid, QStringLiteral("correct horse")); // WPA-PSK
         if (loseLogin)
             QTRY_VERIFY_WITH_TIMEOUT(!engine->IsLoggedIn(), 15000);
         GlobalVar.NonWorking = nonWorking;
