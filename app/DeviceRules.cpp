@@ -150,30 +150,20 @@ int WepMaxLength(int keyLength)
     return keyLength == 1 ? 26 : 10;
 }
 
-KeyVerdict CheckWepKey(int keyLength, const QString &key)
+QString CheckWepKey(int keyLength, const QString &key)
 {
     const int max = WepMaxLength(keyLength);
+    const bool wide = keyLength == 1;
     // A text key is counted in the bytes sent; a key of the hexadecimal size must be all
     // hexadecimal digits, which are one byte each.
     if (key.toUtf8().size() == max / 2)
-        return KeyVerdict::Ok;
-    if (key.size() == max)
-        return IsHexText(key) ? KeyVerdict::Ok : KeyVerdict::BadHex;
-    return KeyVerdict::WrongLength;
-}
-
-QString WepMessageKey(int keyLength, KeyVerdict verdict)
-{
-    const bool wide = keyLength == 1;
-    switch (verdict) {
-    case KeyVerdict::BadHex:
+        return {};
+    if (key.size() == max) {
+        if (IsHexText(key))
+            return {};
         return wide ? QStringLiteral("ER_WEP128Hex") : QStringLiteral("ER_WEP64Hex");
-    case KeyVerdict::WrongLength:
-        return wide ? QStringLiteral("ER_WEP128") : QStringLiteral("ER_WEP64");
-    case KeyVerdict::Ok:
-        break;
     }
-    return {};
+    return wide ? QStringLiteral("ER_WEP128") : QStringLiteral("ER_WEP64");
 }
 
 int WepLengthOfKey(const QString &key)
@@ -186,6 +176,12 @@ int WepLengthOfKey(const QString &key)
     return -1;
 }
 
+QString CheckWepKeyBySize(const QString &key)
+{
+    const int length = WepLengthOfKey(key);
+    return length < 0 ? QStringLiteral("ER_WEPKey") : CheckWepKey(length, key);
+}
+
 QString CheckPskKey(const QString &key)
 {
     if (key.size() == PskMaxChars)
@@ -194,6 +190,11 @@ QString CheckPskKey(const QString &key)
     if (bytes >= 8 && bytes <= 63)
         return {};
     return QStringLiteral("ER_PSKKey");
+}
+
+QString CheckWpsPin(const QString &pin)
+{
+    return IsValidWpsPin(pin) ? QString() : QStringLiteral("ER_PIN_Code");
 }
 
 void ClearWirelessSecurity(WlConfig &wl)

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 // The rules that the wizard's pages and the command-line tool both apply to what a person
-// enters, the device's WPS status codes, and how long each request and pause lasts. The
+// enters (each answers with the message key of the first thing wrong, an empty text when the
+// entry passes), the device's WPS status codes, and how long each request and pause lasts. The
 // pages and the tool call these; the simulator keeps its own device-side checks.
 
 // ---- How long the device is given, in milliseconds.
@@ -79,21 +80,27 @@ constexpr int SsidMaxBytes = 32;
 // Empty: "ER_Empty_SSID"; more than 32 bytes: "ER_SSID_Length"; else empty.
 QString CheckSsid(const QString &ssid);
 
-enum class KeyVerdict { Ok, BadHex, WrongLength };
 // WEP key for a key length value (0 = 64 bit, 1 = 128 bit; anything else counts as 64 bit):
-// a text key of exactly 5 or 13 bytes, or exactly 10 or 26 hexadecimal digits.
+// a text key of exactly 5 or 13 bytes, or exactly 10 or 26 hexadecimal digits. Returns
+// "ER_WEP64Hex" / "ER_WEP128Hex" (the hexadecimal size, but not all hexadecimal digits),
+// "ER_WEP64" / "ER_WEP128" (neither size; each read with the text of ER_WEPKey as its default)
+// or empty.
 int WepMaxLength(int keyLength); // the edit's limit: 10 or 26
-KeyVerdict CheckWepKey(int keyLength, const QString &key);
-// The message key for a refused WEP key: ER_WEP64Hex / ER_WEP128Hex / ER_WEP64 / ER_WEP128
-// (each read with the text of ER_WEPKey as its default).
-QString WepMessageKey(int keyLength, KeyVerdict verdict);
+QString CheckWepKey(int keyLength, const QString &key);
 // The key length value a key implies by its size (5 or 10 -> 0, 13 or 26 -> 1, else -1).
 int WepLengthOfKey(const QString &key);
+// A WEP key whose size tells its length, as the command-line tool takes it: "ER_WEPKey" when no
+// length fits its size, else as CheckWepKey for that length.
+QString CheckWepKeyBySize(const QString &key);
 
 // Pre-shared key: 8 to 63 bytes of any kind, or exactly 64 hexadecimal digits. Returns
 // "ER_PSKKeyHex", "ER_PSKKey" or empty.
 constexpr int PskMaxChars = 64;
 QString CheckPskKey(const QString &key);
+
+// The adapter's WPS PIN: 4 or 8 digits whose WPS checksum holds. Returns "ER_PIN_Code" or
+// empty.
+QString CheckWpsPin(const QString &pin);
 
 // "None" chosen as security: no key of an earlier choice stays behind (open authentication,
 // 64-bit key 1, WPA or WPA2 with TKIP and AES, both keys empty).

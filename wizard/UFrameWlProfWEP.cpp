@@ -72,9 +72,8 @@ void TFrameWlProfWEP::BtnNextClick()
     // The text key is counted in the bytes sent; a key of the hexadecimal size must be
     // hexadecimal digits. A key that passes the character count but not the byte count is
     // refused as a wrong length.
-    const KeyVerdict verdict = CheckWepKey(length, key);
-    if (verdict != KeyVerdict::Ok) {
-        const QString message = WepMessageKey(length, verdict);
+    const QString message = CheckWepKey(length, key);
+    if (!message.isEmpty()) {
         DebugPrint("TFrameWlProfWEP::BtnNextClick() %s", qPrintable(message));
         FocusEdit(EdtKey1);
         ShowMessage(message);

@@ -140,48 +140,64 @@ TEST(DeviceRules, MaskByAddressClass)
     EXPECT_EQ(ClassMaskText(0xDF000001), QStringLiteral("255.255.255.0")); // 223.0.0.1
 }
 
+TEST(DeviceRules, WpsPinsAnswerWithTheirMessage)
+{
+    EXPECT_EQ(CheckWpsPin(QStringLiteral("12345670")).toStdString(), "");
+    EXPECT_EQ(CheckWpsPin(QStringLiteral("0000")).toStdString(), "");
+    EXPECT_EQ(CheckWpsPin(QStringLiteral("12345678")).toStdString(), "ER_PIN_Code");
+    EXPECT_EQ(CheckWpsPin(QStringLiteral("1234567")).toStdString(), "ER_PIN_Code");
+}
+
 TEST(DeviceRules, WepKeysCountTheBytesSent)
 {
     const struct {
         int length;
         const char *key; // UTF-8
-        KeyVerdict verdict;
-        const char *message;
+        const char *message; // empty: the key passes
     } cases[] = {
-        {0, "abcde", KeyVerdict::Ok, ""},
-        {0, "a b!%", KeyVerdict::Ok, ""},
-        {0, "0123456789", KeyVerdict::Ok, ""},
-        {0, "012345678z", KeyVerdict::BadHex, "ER_WEP64Hex"},
-        {0, "abcdef", KeyVerdict::WrongLength, "ER_WEP64"},
-        {0, "abcdefghi", KeyVerdict::WrongLength, "ER_WEP64"},
-        {0, "", KeyVerdict::WrongLength, "ER_WEP64"},
+        {0, "abcde", ""},
+        {0, "a b!%", ""},
+        {0, "0123456789", ""},
+        {0, "012345678z", "ER_WEP64Hex"},
+        {0, "abcdef", "ER_WEP64"},
+        {0, "abcdefghi", "ER_WEP64"},
+        {0, "", "ER_WEP64"},
         {0,
          "\xc3\xa9"
          "abc",
-         KeyVerdict::Ok, ""}, // four characters, five bytes
+         ""}, // four characters, five bytes
         {0,
          "\xc3\xa9"
          "abcd",
-         KeyVerdict::WrongLength, "ER_WEP64"}, // five characters, six bytes
+         "ER_WEP64"}, // five characters, six bytes
         {0,
          "\xc3\xa9"
          "123456789",
-         KeyVerdict::BadHex, "ER_WEP64Hex"},
-        {1, "abcdefghijklm", KeyVerdict::Ok, ""},
-        {1, "0123456789ABCDEFabcdef0123", KeyVerdict::Ok, ""},
-        {1, "0123456789ABCDEFabcdef012x", KeyVerdict::BadHex, "ER_WEP128Hex"},
-        {1, "abcdefghijklmn", KeyVerdict::WrongLength, "ER_WEP128"},
-        {1, "abcde", KeyVerdict::WrongLength, "ER_WEP128"},
-        {1, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", KeyVerdict::WrongLength,
+         "ER_WEP64Hex"},
+        {1, "abcdefghijklm", ""},
+        {1, "0123456789ABCDEFabcdef0123", ""},
+        {1, "0123456789ABCDEFabcdef012x", "ER_WEP128Hex"},
+        {1, "abcdefghijklmn", "ER_WEP128"},
+        {1, "abcde", "ER_WEP128"},
+        {1, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
          "ER_WEP128"}, // seven characters, fourteen bytes
-        {7, "abcde", KeyVerdict::Ok, ""}, // an unknown length value counts as 64 bit
+        {7, "abcde", ""}, // an unknown length value counts as 64 bit
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.length) + " " + c.key);
-        const KeyVerdict v = CheckWepKey(c.length, QString::fromUtf8(c.key));
-        EXPECT_EQ(int(v), int(c.verdict));
-        EXPECT_EQ(WepMessageKey(c.length, v).toStdString(), c.message);
+        EXPECT_EQ(CheckWepKey(c.length, QString::fromUtf8(c.key)).toStdString(), c.message);
     }
+    // By its size alone, as the command-line tool takes a key.
+    const std::pair<const char *, const char *> bySize[]
+        = {{"abcde", ""},
+           {"0123456789", ""},
+           {"abcdefghijklm", ""},
+           {"012345678z", "ER_WEP64Hex"},
+           {"abcdef", "ER_WEPKey"},
+           {"", "ER_WEPKey"},
+           {"0123456789ABCDEFabcdef012x", "ER_WEP128Hex"}};
+    for (const auto &[key, message] : bySize)
+        EXPECT_EQ(CheckWepKeyBySize(QString::fromUtf8(key)).toStdString(), message) << key;
     EXPECT_EQ(WepMaxLength(0), 10);
     EXPECT_EQ(WepMaxLength(1), 26);
     EXPECT_EQ(WepMaxLength(2), 10);

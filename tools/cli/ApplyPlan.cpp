@@ -405,11 +405,9 @@ void ReadWireless(const QJsonObject &root, ApplyPlan &plan, Errors &err)
     } else if (security == 1) {
         // The key's size tells its length, as the device tells it.
         w.wepKeyLen = WepLengthOfKey(w.key);
-        const KeyVerdict verdict = CheckWepKey(w.wepKeyLen, w.key);
-        if (w.wepKeyLen < 0 || verdict != KeyVerdict::Ok) {
+        if (const QString rule = CheckWepKeyBySize(w.key); !rule.isEmpty()) {
             err.Add(QStringLiteral("wireless.key"),
-                    MessageText(w.wepKeyLen < 0 ? QStringLiteral("ER_WEPKey")
-                                                : WepMessageKey(w.wepKeyLen, verdict))
+                    MessageText(rule)
                         + QStringLiteral(" (5 or 13 characters, or 10 or 26 hexadecimal digits)"));
             good = false;
         }
@@ -475,9 +473,8 @@ void ReadWps(const QJsonObject &root, ApplyPlan &plan, Errors &err)
     } else if (!present) {
         err.Add(QStringLiteral("wps.pin"), QStringLiteral("missing"));
         return;
-    } else if (!IsValidWpsPin(pin)) {
-        err.Add(QStringLiteral("wps.pin"),
-                u'"' + pin + QStringLiteral("\": ") + MessageText(QStringLiteral("ER_PIN_Code")));
+    } else if (const QString rule = CheckWpsPin(pin); !rule.isEmpty()) {
+        err.Add(QStringLiteral("wps.pin"), u'"' + pin + QStringLiteral("\": ") + MessageText(rule));
         return;
     } else {
         w.pin = pin.toUInt();

@@ -274,11 +274,8 @@ int PlanCommand(const Args &args, Plan &plan)
                 plan.security = 1;
                 // The key's size tells its length, as the device tells it.
                 plan.wepKeyLen = WepLengthOfKey(plan.key);
-                const KeyVerdict verdict = CheckWepKey(plan.wepKeyLen, plan.key);
-                if (plan.wepKeyLen < 0 || verdict != KeyVerdict::Ok)
-                    return Fail(MessageText(plan.wepKeyLen < 0
-                                                ? QStringLiteral("ER_WEPKey")
-                                                : WepMessageKey(plan.wepKeyLen, verdict))
+                if (const QString rule = CheckWepKeyBySize(plan.key); !rule.isEmpty())
+                    return Fail(MessageText(rule)
                                     + QStringLiteral(" (5 or 13 characters, or 10 or 26 "
                                                      "hexadecimal digits)"),
                                 ExitUsage);
@@ -318,8 +315,8 @@ int PlanCommand(const Args &args, Plan &plan)
             return CheckPositional(args, 1, 1);
         if (pos[0] != QStringLiteral("pin") || pos.size() != 2)
             return Fail(QStringLiteral("wps takes pbc, or pin PIN"), ExitUsage);
-        if (!IsValidWpsPin(pos[1]))
-            return Fail(MessageText(QStringLiteral("ER_PIN_Code")), ExitUsage);
+        if (const QString rule = CheckWpsPin(pos[1]); !rule.isEmpty())
+            return Fail(MessageText(rule), ExitUsage);
         plan.pbc = false;
         plan.pin = pos[1].toUInt();
         return ExitOk;
