@@ -211,7 +211,10 @@ void TTrifaceBtn::DrawShiftFace(QPainter &painter, const QRect &rect, const QIma
 
 void TTrifaceBtn::DoDrawButtonText(QPainter &painter, const QRect &rect, DrawState state)
 {
-    if (!FFace.isNull())
+    // A face brings its own look; the corner marks show its focus when they are on. A shaped
+    // face has no corner marks, so it keeps the focus rectangle over its text: a person using
+    // the keyboard must see which button Space or Return presses.
+    if (!FFace.isNull() && FFocusRect)
         state &= ~dsFocused;
     if (hovered && FShiftOnOver && !(state & (dsDisabled | dsPressed))) {
         painter.setFont(font());

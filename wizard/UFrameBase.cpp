@@ -8,6 +8,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 
 TFrameBase::TFrameBase(QWidget *parent) : QFrame(parent)
@@ -51,6 +52,14 @@ void TFrameBase::HandleMessage(uint32_t, intptr_t, intptr_t) { }
 void TFrameBase::PostWizardCmd(intptr_t command)
 {
     PostMessage(MainWindow(), UM_WIZARD_CMD, command, 0);
+}
+
+void TFrameBase::ReturnPresses(QLineEdit *edit, QAbstractButton *button)
+{
+    connect(edit, &QLineEdit::returnPressed, button, [button] {
+        if (button->isVisible() && button->isEnabled())
+            button->click();
+    });
 }
 
 void TFrameBase::BtnExitClick()
@@ -143,6 +152,10 @@ void TFrameBase::CreateStandardButtons(TTrifaceBtn *&exit, TTrifaceBtn *&back, T
     exit = CreateButton("BtnExit", QStringLiteral("Exit"), 24);
     back = CreateButton("BtnBack", QStringLiteral("Back"), 389);
     next = CreateButton(nextName, nextCaption, 492);
+    // Every page ends its Tab order with Next, Back, Exit. Ordered here, before a page puts its
+    // own controls ahead of Next: the three then move as one block.
+    setTabOrder(next, back);
+    setTabOrder(back, exit);
     connect(exit, &QAbstractButton::clicked, this, &TFrameBase::BtnExitClick);
     connect(back, &QAbstractButton::clicked, this, &TFrameBase::BtnBackClick);
 }

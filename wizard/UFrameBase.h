@@ -3,7 +3,9 @@
 #include <QFrame>
 #include <cstdint>
 
+class QAbstractButton;
 class QGroupBox;
+class QLineEdit;
 class QLabel;
 class TTrifaceBtn;
 
@@ -42,6 +44,8 @@ public:
 
     // Posts a wizard command (WIZ_EXIT, WIZ_NEXT, WIZ_BACK) to the application's main window.
     static void PostWizardCmd(intptr_t command);
+    // Return in the edit presses the button, as in a form with a default button.
+    static void ReturnPresses(QLineEdit *edit, QAbstractButton *button);
 
 public Q_SLOTS:
     // The common frame's buttons: Exit, Back and Next ask the wizard to exit, go back or go on.

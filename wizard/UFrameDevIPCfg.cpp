@@ -101,8 +101,6 @@ TFrameDevIPCfg::TFrameDevIPCfg(QWidget *parent) : TFrameBase(parent)
         }
     }
     setTabOrder(previous, BtnNext);
-    setTabOrder(BtnNext, BtnBack);
-    setTabOrder(BtnBack, BtnExit);
 }
 
 TFrameDevIPCfg::~TFrameDevIPCfg() = default;

@@ -63,8 +63,6 @@ TFrameDevList::TFrameDevList(QWidget *parent) : TFrameBase(parent)
     connect(TimerSearch, &QTimer::timeout, this, &TFrameDevList::TimerSearchTimer);
     setTabOrder(LvDevList, BtnRefresh);
     setTabOrder(BtnRefresh, BtnCfg);
-    setTabOrder(BtnCfg, BtnBack);
-    setTabOrder(BtnBack, BtnExit);
 }
 
 TFrameDevList::~TFrameDevList() = default;

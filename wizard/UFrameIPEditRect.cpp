@@ -239,8 +239,9 @@ TFrameIPEditRect::TFrameIPEditRect(QWidget *parent) : QFrame(parent)
     }
     for (int i = 1; i < OctetCount; ++i)
         QWidget::setTabOrder(Edits.at(i - 1), Edits.at(i));
-    // A page that focuses the control puts the caret into the first box.
-    setFocusProxy(Edits.first());
+    // The control itself is no stop of the Tab order (its boxes are); a page that focuses it
+    // puts the caret into the first box (focusInEvent). A focus proxy would make the control a
+    // stop of its own wherever it stands in its page's chain.
 
     SetAccessibleCaption(QString());
     ApplyLook(true);
@@ -342,6 +343,11 @@ bool TFrameIPEditRect::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QFrame::eventFilter(watched, event);
+}
+
+void TFrameIPEditRect::focusInEvent(QFocusEvent *event)
+{
+    Edits.first()->setFocus(event->reason());
 }
 
 void TFrameIPEditRect::changeEvent(QEvent *event)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+class QFocusEvent;
 class QKeyEvent;
 class QLabel;
 
@@ -67,6 +68,7 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     // Each returns true when the key was consumed and must not reach the box.

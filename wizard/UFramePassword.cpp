@@ -41,10 +41,8 @@ TFramePassword::TFramePassword(QWidget *parent) : TFrameBase(parent)
 
     connect(BtnLogin, &QAbstractButton::clicked, this, &TFramePassword::BtnLoginClick);
     // Enter in the password field logs in, as the Login button does.
-    connect(EdtPassword, &QLineEdit::returnPressed, BtnLogin, &QAbstractButton::click);
+    ReturnPresses(EdtPassword, BtnLogin);
     setTabOrder(EdtPassword, BtnLogin);
-    setTabOrder(BtnLogin, BtnBack);
-    setTabOrder(BtnBack, BtnExit);
 }
 
 TFramePassword::~TFramePassword() = default;

@@ -38,8 +38,6 @@ TFrameSetWlMethod::TFrameSetWlMethod(QWidget *parent) : TFrameBase(parent)
     LbClickNext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     CreateStandardButtons(BtnExit, BtnBack, BtnNext);
     setTabOrder(RBtnWPS, BtnNext);
-    setTabOrder(BtnNext, BtnBack);
-    setTabOrder(BtnBack, BtnExit);
 }
 
 TFrameSetWlMethod::~TFrameSetWlMethod() = default;

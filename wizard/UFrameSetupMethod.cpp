@@ -78,8 +78,6 @@ TFrameSetupMethod::TFrameSetupMethod(QWidget *parent) : TFrameBase(parent)
     setTabOrder(RBtnSetWireless, RBtnWebUI);
     setTabOrder(RBtnWebUI, RBtnSetAdvance);
     setTabOrder(RBtnSetAdvance, BtnNext);
-    setTabOrder(BtnNext, BtnBack);
-    setTabOrder(BtnBack, BtnExit);
 }
 
 TFrameSetupMethod::~TFrameSetupMethod() = default;

@@ -54,6 +54,7 @@ TFrameWPSMethod::TFrameWPSMethod(QWidget *parent) : TFrameBase(parent)
     // The run's time limit is the operation's.
     TimerTimerout = WpsRun.Operation.TimerTimerout;
     CreateStandardButtons(BtnExit, BtnBack, BtnNext);
+    ReturnPresses(EdtPIN, BtnNext);
 
     // The PIN field follows the checked option, however it was chosen.
     connect(RBtnPBC, &QAbstractButton::toggled, this, &TFrameWPSMethod::RBtnPINClick);
@@ -61,8 +62,6 @@ TFrameWPSMethod::TFrameWPSMethod(QWidget *parent) : TFrameBase(parent)
     setTabOrder(RBtnPIN, RBtnPBC);
     setTabOrder(RBtnPBC, EdtPIN);
     setTabOrder(EdtPIN, BtnNext);
-    setTabOrder(BtnNext, BtnBack);
-    setTabOrder(BtnBack, BtnExit);
     RBtnPINClick();
 }
 
@@ -96,8 +95,8 @@ void TFrameWPSMethod::BtnNextClick()
         GlobalVar.WpsMethod = 1;
     } else {
         const QString pin = EdtPIN->text();
-        if (!IsValidWpsPin(pin)) {
-            ShowMessage(QStringLiteral("ER_PIN_Code"));
+        if (const QString rule = CheckWpsPin(pin); !rule.isEmpty()) {
+            ShowMessage(rule);
             FocusEdit(EdtPIN);
             return;
         }

@@ -71,6 +71,7 @@ QLineEdit *TFrameWlProfPage::CreateEdit(const char *name, QLabel *caption, int m
     edit->setMaxLength(maxLength);
     edit->setGeometry(ControlLeft, caption->y(), width, RowHeight);
     Name(edit, caption);
+    ReturnPresses(edit, BtnNext);
     return edit;
 }
 
@@ -83,12 +84,9 @@ void TFrameWlProfPage::SetTabChain(std::initializer_list<QWidget *> controls)
             setTabOrder(previous, control);
         previous = control;
     }
-    for (QWidget *button : {static_cast<QWidget *>(BtnNext), static_cast<QWidget *>(BtnBack),
-                            static_cast<QWidget *>(BtnExit)}) {
-        if (previous)
-            setTabOrder(previous, button);
-        previous = button;
-    }
+    // Next, Back and Exit follow, in the order every page gives them.
+    if (previous)
+        setTabOrder(previous, BtnNext);
 }
 
 void AddComboItem(QComboBox *combo, const QString &text, int value)

@@ -7,12 +7,18 @@
 
 #include "app/GlobalVar.h"
 #include "controls/UTrifaceBtn.h"
+#include "wizard/UFormAutorun.h"
 #include "wizard/UFormMain.h"
 #include "wizard/UFrameDevIPCfg.h"
+#include "wizard/UFrameDevList.h"
 #include "wizard/UFrameIPEditRect.h"
+#include "wizard/UFrameLicense.h"
 #include "wizard/UFramePassword.h"
 #include "wizard/UFrameSetWlMethod.h"
 #include "wizard/UFrameSetupMethod.h"
+#include "wizard/UFrameSuccess.h"
+#include "wizard/UFrameTutorial.h"
+#include "wizard/UFrameTutorial2.h"
 #include "wizard/UFrameWPSMethod.h"
 #include "wizard/UFrameWlProfPSK.h"
 #include "wizard/UFrameWlProfWEP.h"
@@ -23,8 +29,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -133,6 +141,7 @@ private:
         QVERIFY2(option->isChecked(), qPrintable(option->objectName()));
     }
 
+    std::unique_ptr<TFormAutorun> launcher;
     std::unique_ptr<TFormMain> wizard;
 
 private Q_SLOTS:
@@ -147,13 +156,18 @@ private Q_SLOTS:
         GlobalVar.pendingConfig = DeviceConfig();
         GlobalVar.currentConfig.lan = DeviceLan();
         GlobalVar.pendingConfig.lan = DeviceLan();
+        launcher = std::make_unique<TFormAutorun>(); // the main window, which passes commands on
         wizard = std::make_unique<TFormMain>();
         wizard->show();
         wizard->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(wizard.get()));
         DrainPosted();
     }
-    void cleanup() { wizard.reset(); }
+    void cleanup()
+    {
+        wizard.reset();
+        launcher.reset();
+    }
 
     // The IP page arrives with the device's address in the first box's focus: typing replaces
     // it, Tab leads to the mask, whose text is typed over as well.
@@ -308,6 +322,94 @@ private Q_SLOTS:
 
     // A page that arrives has the keyboard on its first control (of options, the checked
     // one), and Return presses the focused button as Space does.
+    // Tab walks each page's controls from top to bottom and then Next, Back, Exit, and comes
+    // round again; Shift+Tab walks the same way back.
+    void everyPageTabsRound()
+    {
+        GlobalVar.pendingConfig.wl.securityMode = 0;
+        const QList<TFrameBase *> pages
+            = {wizard->FrameLicense1,   wizard->FrameTutorial1,    wizard->FrameTutorial21,
+               wizard->FrameDevList1,   wizard->FramePassword1,    wizard->FrameSetupMethod1,
+               wizard->FrameDevIPCfg1,  wizard->FrameSetWlMethod1, wizard->FrameWPSMethod1,
+               wizard->FrameWlProfile1, wizard->FrameSuccess1};
+        for (TFrameBase *page : pages) {
+            Arrive(page);
+            for (auto *b : page->findChildren<QAbstractButton *>()) {
+                if (!qobject_cast<QRadioButton *>(b) && !qobject_cast<QCheckBox *>(b))
+                    b->setEnabled(true); // Next waits for a choice on some pages
+            }
+            QVERIFY2(Focus() && page->isAncestorOf(Focus()), qPrintable(page->objectName()));
+            // Once round from the first control Tab reaches.
+            Type(QStringLiteral("{Tab}"));
+            QWidget *start = Focus();
+            QList<QWidget *> round;
+            for (int i = 0; i < 40; ++i) {
+                round << Focus();
+                Type(QStringLiteral("{Tab}"));
+                if (Focus() == start)
+                    break;
+            }
+            QCOMPARE(Focus(), start);
+            QStringList names;
+            for (const QWidget *w : std::as_const(round))
+                names << w->objectName();
+            const QString why = page->objectName() + u' ' + names.join(u',');
+            // The buttons close the round: Next (where the page shows it), Back, Exit.
+            const qsizetype n = names.size();
+            const qsizetype back = names.indexOf(QStringLiteral("BtnBack"));
+            QVERIFY2(back >= 0 && names.at((back + 1) % n) == QLatin1String("BtnExit"),
+                     qPrintable(why));
+            const QRegularExpression nextName(QStringLiteral("^Btn(Next|Cfg|Login)$"));
+            const bool hasNext = names.indexOf(nextName) >= 0;
+            QVERIFY2(!hasNext || nextName.match(names.at((back + n - 1) % n)).hasMatch(),
+                     qPrintable(why));
+            // Shift+Tab from the control after Exit walks back through Exit, Back and Next.
+            QWidget *afterExit = round.at((back + 2) % n);
+            for (int i = 0; i < 40 && Focus() != afterExit; ++i)
+                Type(QStringLiteral("{Tab}"));
+            QStringList backwards;
+            for (int i = 0; i < (hasNext ? 3 : 2); ++i) {
+                Type(QStringLiteral("{Backtab}"));
+                backwards << Focus()->objectName();
+            }
+            QStringList expected {QStringLiteral("BtnExit"), QStringLiteral("BtnBack")};
+            if (hasNext)
+                expected << names.at((back + n - 1) % n);
+            QVERIFY2(backwards == expected,
+                     qPrintable(why + QStringLiteral(" back: ") + backwards.join(u',')));
+        }
+    }
+
+    // Return in a field presses the page's Next, as in a form with a default button.
+    void returnInAFieldPressesNext()
+    {
+        TFrameWlProfile *profile = wizard->FrameWlProfile1;
+        Arrive(profile);
+        QCOMPARE(Focus(), profile->FrameWlProfSSID1->EdtSSID);
+        Type(QStringLiteral("Garden{Return}"));
+        QTRY_COMPARE(profile->CurrentPage, profile->FrameWlProfSecurity1);
+
+        TFrameWPSMethod *wps = wizard->FrameWPSMethod1;
+        Arrive(wps);
+        Choose(wps->RBtnPIN, ::Choose::Keys);
+        Type(QStringLiteral("{Tab}12345678{Return}"));
+        QTRY_COMPARE(dialogs.shown.size(), qsizetype(1)); // the PIN's checksum fails
+    }
+
+    // The button that Tab reached shows that it has the focus, faces and all.
+    void focusedButtonsShowIt()
+    {
+        TFrameBase *page = wizard->FrameTutorial1;
+        Arrive(page);
+        auto *next = page->findChild<QAbstractButton *>(QStringLiteral("BtnNext"));
+        auto *back = page->findChild<QAbstractButton *>(QStringLiteral("BtnBack"));
+        QCOMPARE(Focus(), next);
+        const QImage before = back->grab().toImage();
+        Type(QStringLiteral("{Tab}"));
+        QCOMPARE(Focus(), back);
+        QVERIFY(back->grab().toImage() != before);
+    }
+
     void arrivingPagesAreReadyForTheKeyboard()
     {
         TFrameSetWlMethod *wl = wizard->FrameSetWlMethod1;
@@ -320,12 +422,15 @@ private Q_SLOTS:
         Arrive(wps);
         QCOMPARE(Focus(), wps->RBtnPBC);
 
-        QSignalSpy clicked(wps->BtnBack, &QAbstractButton::clicked);
-        wps->BtnBack->setFocus(Qt::TabFocusReason);
-        Type(QStringLiteral("{Return}"));
-        QTRY_COMPARE(clicked.count(), 1);
-        Type(QStringLiteral("{Space}"));
-        QCOMPARE(clicked.count(), 2);
+        // Return and Space press the focused button: Back, back to the wireless method.
+        for (const char *key : {"{Return}", "{Space}"}) {
+            Arrive(wps);
+            QSignalSpy clicked(wps->BtnBack, &QAbstractButton::clicked);
+            wps->BtnBack->setFocus(Qt::TabFocusReason);
+            Type(QLatin1String(key));
+            QTRY_COMPARE(clicked.count(), 1);
+            QTRY_COMPARE(wizard->CurPage, static_cast<TFrameBase *>(wl));
+        }
     }
 };
 
