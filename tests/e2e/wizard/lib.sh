@@ -1,6 +1,7 @@
 # Sourced by the end-to-end scripts that drive the built wizard on a virtual X server
-# (device_path.sh, wireless_path.sh, launcher.sh and tests/package/package.sh): their shared
-# set-up (namespaces, D-Bus session, scratch folder, display, simulators), clean-up and
+# (device_path.sh, wireless_path.sh, launcher.sh, keyboard.sh and tests/package/package.sh) or
+# under a Wayland compositor (wayland.sh, wayland_run.sh): their shared set-up (namespaces,
+# D-Bus session, scratch folder, display or compositor, simulators), clean-up and
 # failure report, and the helpers that read the wizard's log and screen and act on it with
 # keys and clicks as a person would. Needs QRX_ROOT; defines functions and a few settings
 # only, and starts nothing by itself.
