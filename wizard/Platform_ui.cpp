@@ -671,6 +671,9 @@ void InstallDesktopPlatform()
 {
     SetDialogs(&desktopDialogs);
     SetShell(&desktopShell);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        DebugPrint("InstallDesktopPlatform() %s: window lookup by title needs X11, finds nothing",
+                   qPrintable(QGuiApplication::platformName()));
 #ifdef QRX_HAVE_X11
     static bool captionsWatched = false;
     if (!captionsWatched && QGuiApplication::platformName() == QLatin1String("xcb")) {

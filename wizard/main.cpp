@@ -16,6 +16,7 @@
 #include "wizard/UFormRes.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
@@ -106,43 +107,81 @@ void AfterFirstPaint(QWidget *widget, std::function<void()> work)
         QTimer::singleShot(0, widget, std::move(work));
 }
 
-// Work that needs no window, done on a second thread while the toolkit starts: the launcher's
-// pictures are decoded, then the font configuration is read. Whatever it did not finish when
-// waited for is done again on first use.
+// Work that needs no window, done on a second thread: the launcher's pictures are decoded
+// while the toolkit starts; the font configuration is read once the launcher is painted (the
+// launcher draws no words, so before its first paint it would only add to the start's time and
+// memory). Whatever it did not finish when waited for is done again on first use.
 class CEarlyWork {
 public:
     CEarlyWork()
     {
         std::promise<void> pictures;
         picturesDone = pictures.get_future();
+        std::future<bool> fontsWanted = fontsGo.get_future();
         try {
-            thread = std::thread([pictures = std::move(pictures)]() mutable {
-                try {
-                    TFormAutorun::PrefetchPictures();
-                    pictures.set_value();
-                    PrepareFontConfiguration();
-                } catch (...) {
-                    // Left to be done on first use.
-                }
-            });
+            thread = std::thread(
+                [pictures = std::move(pictures), fontsWanted = std::move(fontsWanted)]() mutable {
+                    try {
+                        TFormAutorun::PrefetchPictures();
+                        pictures.set_value();
+                        if (fontsWanted.get())
+                            PrepareFontConfiguration();
+                    } catch (...) {
+                        // Left to be done on first use.
+                    }
+                });
         } catch (...) {
             // No thread: the work is done where it is first needed.
         }
     }
-    ~CEarlyWork() { WaitForFonts(); }
+    ~CEarlyWork() { End(); }
     void WaitForPictures()
     {
         if (thread.joinable() && picturesDone.valid())
             picturesDone.wait();
     }
-    void WaitForFonts()
+    // Reads the font configuration now, if not done yet, and waits until it is read.
+    void WaitForFonts() { Finish(true); }
+    // Ends the thread; the font configuration is left to first use unless it was asked for.
+    void End() { Finish(false); }
+
+private:
+    void Finish(bool fonts)
+    {
+        if (!fontsDecided) {
+            fontsDecided = true;
+            fontsGo.set_value(fonts);
+        }
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::future<void> picturesDone;
+    std::promise<bool> fontsGo;
+    bool fontsDecided = false;
+    std::thread thread;
+};
+
+// The session bus connection, made on a thread of its own while the launcher is built: the
+// accessibility bridge, which the launcher's first accessible name brings up, opens it and
+// waits for it otherwise (and, with no session bus, for the attempt to start one).
+class CSessionBusConnect {
+public:
+    CSessionBusConnect()
+    {
+        try {
+            thread = std::thread([] { QDBusConnection::sessionBus(); });
+        } catch (...) {
+            // No thread: the bridge connects itself.
+        }
+    }
+    ~CSessionBusConnect()
     {
         if (thread.joinable())
             thread.join();
     }
 
 private:
-    std::future<void> picturesDone;
     std::thread thread;
 };
 
@@ -227,6 +266,7 @@ int main(int argc, char *argv[])
 
     // 3. The toolkit and the application title.
     TApplication app(argc, argv);
+    CSessionBusConnect sessionBus;
     // The launcher alone decides when the program ends (a message box closing while the
     // launcher is hidden must not end it).
     QApplication::setQuitOnLastWindowClosed(false);
@@ -284,7 +324,7 @@ int main(int argc, char *argv[])
         ShowException(early, QString());
     }
     // The second thread ends while the toolkit is still there.
-    early.WaitForFonts();
+    early.End();
 
     // 8. The skin holder; 9. the mutex; then the windows go in reverse order of creation.
     FormRes = nullptr;

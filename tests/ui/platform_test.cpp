@@ -14,6 +14,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#ifdef QRX_HAVE_X11
+#include <X11/Xlib.h>
+#endif
+
 namespace {
 
 void WriteScript(const QString &path, const QByteArray &body)
@@ -70,6 +74,7 @@ private Q_SLOTS:
     void browserEntryCommandLines_data();
     void browserEntryCommandLines();
     void noWindowLookupWithoutX11();
+    void noWindowLookupOnWayland();
     void printDialogCancelled();
     void printDialogToPdf();
 
@@ -353,6 +358,36 @@ void PlatformTest::noWindowLookupWithoutX11()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
     QVERIFY(!Shell().FindWindowByTitle(QStringLiteral("Adobe Reader 7.0.5 - Setup")));
+}
+
+// On Wayland the lookup finds nothing, neither the program's own window nor a window of that
+// title on an X server the environment names. Runs under a Wayland compositor with an X
+// server on DISPLAY (the test ui_platform_wayland); skipped elsewhere.
+void PlatformTest::noWindowLookupOnWayland()
+{
+    if (QGuiApplication::platformName() != QStringLiteral("wayland"))
+        QSKIP("needs the wayland platform (ui_platform_wayland)");
+    const QString title = QStringLiteral("Adobe Reader 7.0.5 - Setup");
+    QWidget own;
+    own.setWindowTitle(title);
+    own.resize(200, 100);
+    own.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&own));
+#ifdef QRX_HAVE_X11
+    Display *display = XOpenDisplay(nullptr);
+    QVERIFY2(display, "an X server on DISPLAY is needed");
+    const Window window
+        = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 100, 0, 0, 0);
+    XStoreName(display, window, "Adobe Reader 7.0.5 - Setup");
+    XMapWindow(display, window);
+    XSync(display, False);
+#endif
+    const bool found = Shell().FindWindowByTitle(title);
+#ifdef QRX_HAVE_X11
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+#endif
+    QVERIFY(!found);
 }
 
 // The print dialog, cancelled: nothing is printed.

@@ -57,11 +57,8 @@ click_at "$launcher" 455 302
 expect_orderly_end "Exit did not end the program"
 
 # The message box's caption is MsgTitle and nothing else, also when MsgTitle is empty.
-ini=$(ls "$work"/disc/*.ini | head -n 1)
-cp "$ini" "$work/ini.orig"
 for caption in "Attention" ""; do
-  sed -e "s/^MsgTitle=.*/MsgTitle=$caption/" -e 's/^UserGuide=.*/UserGuide=NoSuchGuide.pdf/' \
-    "$work/ini.orig" >"$ini"
+  ini_with_missing_guide "$caption"
   start_program
   wait_launcher "the launcher did not appear again"
   [ "$(xdotool getwindowname "$launcher")" = "QRX-502WB Setup Wizard" ] ||

@@ -1,6 +1,7 @@
 # Sourced by the end-to-end scripts that drive the built wizard on a virtual X server
-# (device_path.sh, wireless_path.sh, launcher.sh and tests/package/package.sh): their shared
-# set-up (namespaces, D-Bus session, scratch folder, display, simulators), clean-up and
+# (device_path.sh, wireless_path.sh, launcher.sh, keyboard.sh and tests/package/package.sh) or
+# under a Wayland compositor (wayland.sh, wayland_run.sh): their shared set-up (namespaces,
+# D-Bus session, scratch folder, display or compositor, simulators), clean-up and
 # failure report, and the helpers that read the wizard's log and screen and act on it with
 # keys and clicks as a person would. Needs QRX_ROOT; defines functions and a few settings
 # only, and starts nothing by itself.
@@ -44,6 +45,16 @@ require_a11y() {
   /usr/bin/python3 -c 'import dbus' 2>/dev/null || { echo "SKIP: python3-dbus is not installed"; exit 77; }
 }
 
+# The program runs as a Wayland client of weston: skips the test without weston or Qt's Wayland
+# platform (qt6-wayland).
+require_wayland() {
+  require_tools weston weston-debug
+  local plugins
+  plugins=$(/usr/bin/qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null ||
+    echo /usr/lib/x86_64-linux-gnu/qt6/plugins)
+  [ -e "$plugins/platforms/libqwayland-generic.so" ] || { echo "SKIP: qt6-wayland is not installed"; exit 77; }
+}
+
 # Runs the calling script again inside a private network namespace (scripts/netns), unless it
 # is in one already: the wizard's engine must never see a real network.
 enter_netns() { # ARG... (the script's own)
@@ -60,9 +71,16 @@ enter_netns() { # ARG... (the script's own)
 # socket in a runtime folder of its own (the wizard's single-instance lock lives there too).
 # Returns in that innermost run, once it has made sure that no interface but the LANs' is in
 # sight.
+# A script that sets wizard_display=wayland first needs weston and Qt's Wayland platform instead
+# of Xvfb and xdotool (require_wayland).
 enter_wizard_lan() { # ARG... (the script's own)
   : "${QRX_DISC:?}" "${QRX_ROOT:?}" "${QRX_APSIM:?}" "${QRX_CLI:?}"
-  require_tools Xvfb xdotool dbus-run-session
+  if [ "${wizard_display:-x11}" = wayland ]; then
+    require_wayland
+  else
+    require_tools Xvfb xdotool
+  fi
+  require_tools dbus-run-session
   require_a11y
   local script
   script=$(cd "$(dirname "$0")" && pwd)/${0##*/}
@@ -97,6 +115,7 @@ fail_sim_lines=60 # the last so many lines of each simulator's log
 start_work() {
   work=$(mktemp -d)
   xvfb_pid=
+  weston_pid=
   app_pid=
   ap_pids=()
   trap cleanup EXIT
@@ -110,6 +129,7 @@ cleanup() {
   for p in "${ap_pids[@]}"; do
     kill "$p" 2>/dev/null || true
   done
+  if [ -n "$weston_pid" ]; then kill "$weston_pid" 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -199,6 +219,16 @@ copy_disc() {
   : >"$work/disc/qrx-setup.Log"
 }
 
+# The disc's INI file with MsgTitle=CAPTION and a user guide that is not on the disc (its
+# message box carries the caption); the INI as copied is kept in $work/ini.orig.
+ini_with_missing_guide() { # CAPTION
+  local ini
+  ini=$(find "$work/disc" -maxdepth 1 -name '*.ini' | head -n 1)
+  [ -e "$work/ini.orig" ] || cp "$ini" "$work/ini.orig"
+  sed -e "s/^MsgTitle=.*/MsgTitle=$1/" -e 's/^UserGuide=.*/UserGuide=NoSuchGuide.pdf/' \
+    "$work/ini.orig" >"$ini"
+}
+
 # A runtime folder of the test's own (the wizard's single-instance lock lives there).
 private_runtime() {
   mkdir -m 700 "$work/runtime"
@@ -218,6 +248,69 @@ start_display() {
   export DISPLAY
   unset XAUTHORITY
   wait_for 20 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb does not answer"
+}
+
+# A Wayland compositor of our own: weston with no screen (its headless backend), or, with
+# "nested", drawing into a window on the X server of start_display, whose pointer, driven by
+# xdotool, is the compositor's pointer (the headless backend has no input devices at all). Its
+# socket lives in the runtime folder (XDG_RUNTIME_DIR, which must be private); it logs the
+# requests of its clients in $work/weston.log and answers weston-debug. WAYLAND_DISPLAY is set
+# once it listens.
+start_wayland() { # [nested]
+  : "${XDG_RUNTIME_DIR:?}"
+  local backend=(--backend=headless-backend.so)
+  [ "${1:-}" != nested ] || backend=(--backend=x11-backend.so --use-pixman --width=1000 --height=700)
+  weston "${backend[@]}" --socket=qrx-wayland --idle-time=0 --debug --log="$work/weston.log" \
+    --logger-scopes=log,proto >"$work/weston.out" 2>&1 &
+  weston_pid=$!
+  # shellcheck disable=SC2317 # called through wait_for
+  wayland_ready() { [ -S "$XDG_RUNTIME_DIR/qrx-wayland" ] || ! kill -0 "$weston_pid" 2>/dev/null; }
+  wait_for 20 wayland_ready || fail "weston did not open its socket"
+  kill -0 "$weston_pid" 2>/dev/null || fail "weston did not start: $(tail -n 20 "$work/weston.log")"
+  export WAYLAND_DISPLAY=qrx-wayland
+}
+
+# Starts the program from $work/disc as a Wayland client (in the background, $app_pid), with
+# no X display in sight and any further NAME=VALUE settings in its environment.
+start_wayland_program() { # [NAME=VALUE...]
+  cd "$work/disc"
+  env -u DISPLAY QT_QPA_PLATFORM=wayland "$@" ./qrx-setup &
+  app_pid=$!
+}
+
+# The compositor's own view of the program's top-level windows, from weston-debug's scene
+# graph: "SURFACE X Y WIDTH HEIGHT TITLE" a line (SURFACE: the compositor's number of the
+# window's surface), for every window mapped on the screen.
+compositor_windows() {
+  timeout 10 weston-debug scene-graph 2>/dev/null | /usr/bin/python3 -c '
+import re, sys
+title = None
+for line in sys.stdin:
+    m = re.search(r"role xdg_toplevel, .*surface ID (\d+), top-level window \x27(.*)\x27 of ", line)
+    if m:
+        surface, title = m.groups()
+        continue
+    m = re.search(r"position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)", line)
+    if m and title is not None:
+        x, y, x2, y2 = map(int, m.groups())
+        print(surface, x, y, x2 - x, y2 - y, title)
+    title = None
+' | sort -u
+}
+# The titles the program gave its windows, as the compositor received them (its request log).
+compositor_titles() {
+  sed -n 's/.*xdg_toplevel@[0-9]*\.set_title("\(.*\)")$/\1/p' "$work/weston.log"
+}
+
+# Acts on an object over AT-SPI as a screen reader's user does (a11y_act.py).
+a11y_act() { # ROLE NAME [ACTION]
+  /usr/bin/python3 "$lib_dir/a11y_act.py" "$@"
+}
+# Waits until that object shows, then acts on it.
+a11y_do() { # WHAT ROLE NAME [ACTION]
+  local what=$1
+  shift
+  wait_for 20 a11y_act "$@" 2>/dev/null || fail "$what: $(a11y_act "$@" 2>&1)"
 }
 
 # ---- The wizard's log.
