@@ -185,7 +185,8 @@ CThreadIni::CThreadIni(const QString &path, const QString &lockName)
             folder = QStringLiteral("/tmp");
         QString name = lockName;
         name.replace(QLatin1Char('/'), QLatin1Char('_'));
-        const QByteArray lockPath = QFile::encodeName(folder + QLatin1Char('/') + name + ".lock");
+        const QByteArray lockPath
+            = QFile::encodeName(folder + QLatin1Char('/') + name + QStringLiteral(".lock"));
         lockFileFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     }
 }

@@ -336,7 +336,7 @@ private:
             EmitChar(QChar(QChar::LineSeparator));
             break;
         case WordKind::Tab:
-            EmitChar(QChar('\t'));
+            EmitChar(QLatin1Char('\t'));
             break;
         case WordKind::Bold:
             state.bold = on;
@@ -396,7 +396,7 @@ private:
             EmitChar(QChar(0x201D));
             break;
         case WordKind::Space:
-            EmitChar(QChar(' '));
+            EmitChar(QLatin1Char(' '));
             break;
         case WordKind::Other:
             break; // fonts, colours, spacing, ...: the text does not change
@@ -415,14 +415,14 @@ private:
             Flush();
             if (hasCursor)
                 cursor.insertBlock();
-            plain.append(QChar('\n'));
+            plain.append(QLatin1Char('\n'));
         }
         if (!runState.SameCharFormat(state)) {
             Flush();
             runState = state;
         }
         run.append(ch);
-        plain.append(ch == QChar::LineSeparator ? QChar('\n') : ch);
+        plain.append(ch == QChar::LineSeparator ? QChar(QLatin1Char('\n')) : ch);
     }
 
     void Paragraph()

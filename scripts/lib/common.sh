@@ -26,9 +26,9 @@ qrx_ensure_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
-qrx_build() { # build-dir [cmake options...]
+qrx_build() { # build-dir [cmake options...]; a warning stops the build
   local dir=$1
   shift
-  cmake -S "$QRX_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S "$QRX_ROOT" -B "$dir" -G Ninja -DQRX_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
 }

@@ -26,8 +26,8 @@ QString outDir;
 
 void Write(const QString &corpus, const QString &name, const QByteArray &bytes)
 {
-    QDir().mkpath(outDir + '/' + corpus);
-    QFile file(outDir + '/' + corpus + '/' + name);
+    QDir().mkpath(outDir + QLatin1Char('/') + corpus);
+    QFile file(outDir + QLatin1Char('/') + corpus + QLatin1Char('/') + name);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "fuzz_seeds: cannot write %s\n", qPrintable(file.fileName()));
         std::exit(1);
