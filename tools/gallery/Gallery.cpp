@@ -101,6 +101,8 @@ QString ShootWizard(const GalleryCamera &camera)
     GlobalVar.currentConfig.lan.lanIp = 0xC0A8000A;
     GlobalVar.currentConfig.lan.lanNetmask = 0xFFFFFF00;
     GlobalVar.currentConfig.lan.lanGateway = 0xC0A80001;
+    // As the setup method page hands them on: the IP page shows the device's address.
+    GlobalVar.pendingConfig.lan = GlobalVar.currentConfig.lan;
     const QStringList order
         = {QStringLiteral("FrameTutorial1"),    QStringLiteral("FrameTutorial21"),
            QStringLiteral("FrameDevList1"),     QStringLiteral("FramePassword1"),
