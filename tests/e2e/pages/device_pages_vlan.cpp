@@ -156,6 +156,14 @@ class DevicePagesTest : public QObject, public WizardFixture {
         LogIn(mac, QStringLiteral("vobek"));
         QTRY_COMPARE(Current(), page);
     }
+    // Logged in to the device, the static option chosen by a click, and Next: the IP page.
+    void ToIpPage(const QString &mac)
+    {
+        LogInTo(mac, QStringLiteral("FrameSetupMethod1"));
+        ClickIndicator(wizard->FrameSetupMethod1->RBtnSetIP);
+        ClickButton(wizard->FrameSetupMethod1->BtnNext);
+        QTRY_COMPARE(Current(), QStringLiteral("FrameDevIPCfg1"));
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -705,10 +713,7 @@ private Q_SLOTS:
                                                           QStringList {QStringLiteral("--verbose")}
                                                               + Device(MacA, QStringLiteral("AP")));
             QVERIFY(rulesSimulator->WaitReady());
-            LogInTo(MacA, QStringLiteral("FrameSetupMethod1"));
-            ClickIndicator(wizard->FrameSetupMethod1->RBtnSetIP);
-            ClickButton(wizard->FrameSetupMethod1->BtnNext);
-            QTRY_COMPARE(Current(), QStringLiteral("FrameDevIPCfg1"));
+            ToIpPage(MacA);
             waits.shown = 0;
         }
         TFrameDevIPCfg *page = wizard->FrameDevIPCfg1;
@@ -732,10 +737,7 @@ private Q_SLOTS:
                                     Device(MacA, QStringLiteral("AP"),
                                            {QStringLiteral("--ip-mode"), QStringLiteral("dhcp")}));
         QVERIFY(sim);
-        LogInTo(MacA, QStringLiteral("FrameSetupMethod1"));
-        ClickIndicator(wizard->FrameSetupMethod1->RBtnSetIP);
-        ClickButton(wizard->FrameSetupMethod1->BtnNext);
-        QTRY_COMPARE(Current(), QStringLiteral("FrameDevIPCfg1"));
+        ToIpPage(MacA);
         TFrameDevIPCfg *page = wizard->FrameDevIPCfg1;
         // Entered by Next: the device's values, an empty gateway for 0.
         QCOMPARE(page->IPEditIP->GetAddress(), QStringLiteral("192.168.1.254"));
@@ -783,10 +785,7 @@ private Q_SLOTS:
                         Device(MacA, QStringLiteral("AP"),
                                {QStringLiteral("--drop"), QStringLiteral("getconfig:after=1")}));
         QVERIFY(sim);
-        LogInTo(MacA, QStringLiteral("FrameSetupMethod1"));
-        ClickIndicator(wizard->FrameSetupMethod1->RBtnSetIP);
-        ClickButton(wizard->FrameSetupMethod1->BtnNext);
-        QTRY_COMPARE(Current(), QStringLiteral("FrameDevIPCfg1"));
+        ToIpPage(MacA);
         TFrameDevIPCfg *page = wizard->FrameDevIPCfg1;
         page->IPEditIP->SetAddress(QStringLiteral("10.77.0.60"));
         page->IPEditMask->SetAddress(QStringLiteral("255.255.255.0"));
