@@ -6,12 +6,12 @@
 #include "app/Platform.h"
 #include "controls/UImageBtn.h"
 #include "controls/UTrifaceBtn.h"
+#include "wizard/FormHelpers.h"
 #include "wizard/GlobalIniLock.h"
 #include "wizard/GuideOpener.h"
 #include "wizard/UFormMain.h"
 #include "wizard/UFormRes.h"
-#include "wizard/UWindowDrag.h"
-#include "wizard/utility_ui.h"
+#include "wizard/desktop/UWindowDrag.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
-#include "wizard/Fonts_ui.h"
+#include "wizard/FormHelpers.h"
 #include "wizard/UFormRes.h"
-#include "wizard/utility_ui.h"
+#include "wizard/desktop/ProductFonts.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

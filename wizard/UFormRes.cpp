@@ -3,8 +3,8 @@
 #include "app/Debug.h"
 #include "app/GlobalVar.h"
 #include "controls/UTrifaceBtn.h"
-#include "wizard/JpegReader.h"
-#include "wizard/SkinPicture.h"
+#include "readers/JpegReader.h"
+#include "readers/SkinPicture.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,11 +9,11 @@
 #include "app/Version.h"
 #include "protocol/CEngineEnv.h"
 #include "protocol/UFormUDP.h"
-#include "wizard/Fonts_ui.h"
-#include "wizard/Platform_ui.h"
 #include "wizard/UFormAutorun.h"
 #include "wizard/UFormMain.h"
 #include "wizard/UFormRes.h"
+#include "wizard/desktop/DesktopPlatform.h"
+#include "wizard/desktop/ProductFonts.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -2,7 +2,7 @@
 // inputs into a document, as the licence page shows it) and the plain-text decoding. It never fails
 // and never ends the program; nested groups beyond its depth limit end the text.
 
-#include "wizard/URtfReader.h"
+#include "readers/URtfReader.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

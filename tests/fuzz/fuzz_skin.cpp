@@ -2,7 +2,7 @@
 // the toolkit. A picture is either refused with a reason or decoded whole: a JPEG picture is
 // 24-bit RGB, and neither kind is empty.
 
-#include "wizard/SkinPicture.h"
+#include "readers/SkinPicture.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

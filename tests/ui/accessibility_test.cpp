@@ -8,11 +8,11 @@
 #include "controls/UTrifaceBtn.h"
 #include "wizard/UFormAutorun.h"
 #include "wizard/UFormMain.h"
-#include "wizard/UFrameDevIPCfg.h"
-#include "wizard/UFrameDevList.h"
-#include "wizard/UFrameIPEditRect.h"
-#include "wizard/UFramePassword.h"
-#include "wizard/UFrameSetupMethod.h"
+#include "wizard/pages/UFrameDevIPCfg.h"
+#include "wizard/pages/UFrameDevList.h"
+#include "wizard/pages/UFrameIPEditRect.h"
+#include "wizard/pages/UFramePassword.h"
+#include "wizard/pages/UFrameSetupMethod.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

@@ -9,8 +9,8 @@
 #include "controls/UTrifaceBtn.h"
 #include "wizard/UFormAutorun.h"
 #include "wizard/UFormMain.h"
-#include "wizard/UFrameLicense.h"
-#include "wizard/UFrameTutorial.h"
+#include "wizard/pages/UFrameLicense.h"
+#include "wizard/pages/UFrameTutorial.h"
 
 #include <QCheckBox>
 #include <QLabel>

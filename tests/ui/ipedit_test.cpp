@@ -1,6 +1,6 @@
-#include "wizard/UFrameIPEditRect.h"
+#include "wizard/pages/UFrameIPEditRect.h"
 
-#include "wizard/utility_ui.h"
+#include "wizard/FormHelpers.h"
 
 #include <QApplication>
 #include <QClipboard>

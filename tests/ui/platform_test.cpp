@@ -1,5 +1,5 @@
 #include "app/Platform.h"
-#include "wizard/Platform_ui.h"
+#include "wizard/desktop/DesktopPlatform.h"
 
 #include <QAbstractButton>
 #include <QApplication>

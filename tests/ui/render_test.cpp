@@ -12,11 +12,11 @@
 #include "wizard/UFormAutorun.h"
 #include "wizard/UFormMain.h"
 #include "wizard/UFormProgress.h"
-#include "wizard/UFrameDevList.h"
-#include "wizard/UFrameLicense.h"
-#include "wizard/UFrameSetupMethod.h"
-#include "wizard/UFrameWelcome.h"
-#include "wizard/UFrameWlProfile.h"
+#include "wizard/pages/UFrameDevList.h"
+#include "wizard/pages/UFrameLicense.h"
+#include "wizard/pages/UFrameSetupMethod.h"
+#include "wizard/pages/UFrameWelcome.h"
+#include "wizard/pages/UFrameWlProfile.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The licence page's rich-text reader: the subset it understands, what it leaves out, and
 // hostile or broken input.
 
-#include "wizard/URtfReader.h"
+#include "readers/URtfReader.h"
 
 #include <QTest>
 #include <QTextBlock>

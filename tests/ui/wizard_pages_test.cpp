@@ -9,14 +9,14 @@
 #include "wizard/GuideOpener.h"
 #include "wizard/UFormAutorun.h"
 #include "wizard/UFormMain.h"
-#include "wizard/UFrameDevList.h"
-#include "wizard/UFrameLicense.h"
-#include "wizard/UFrameSetupMethod.h"
-#include "wizard/UFrameSuccess.h"
-#include "wizard/UFrameTutorial.h"
-#include "wizard/UFrameTutorial2.h"
-#include "wizard/UFrameWelcome.h"
-#include "wizard/UFrameWlProfile.h"
+#include "wizard/pages/UFrameDevList.h"
+#include "wizard/pages/UFrameLicense.h"
+#include "wizard/pages/UFrameSetupMethod.h"
+#include "wizard/pages/UFrameSuccess.h"
+#include "wizard/pages/UFrameTutorial.h"
+#include "wizard/pages/UFrameTutorial2.h"
+#include "wizard/pages/UFrameWelcome.h"
+#include "wizard/pages/UFrameWlProfile.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

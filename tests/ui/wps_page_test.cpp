@@ -20,9 +20,9 @@
 #include "wizard/UFormAutorun.h"
 #include "wizard/UFormMain.h"
 #include "wizard/UFormProgress.h"
-#include "wizard/UFrameLicense.h"
-#include "wizard/UFrameSetWlMethod.h"
-#include "wizard/UFrameWPSMethod.h"
+#include "wizard/pages/UFrameLicense.h"
+#include "wizard/pages/UFrameSetWlMethod.h"
+#include "wizard/pages/UFrameWPSMethod.h"
 
 #include <QAccessible>
 #include <QCheckBox>

@@ -4,14 +4,14 @@
 #include "app/Platform.h"
 #include "controls/UListView.h"
 #include "protocol/UFormUDP.h"
-#include "wizard/Fonts_ui.h"
 #include "wizard/UFormAutorun.h"
 #include "wizard/UFormMain.h"
 #include "wizard/UFormProgress.h"
 #include "wizard/UFormRes.h"
-#include "wizard/UFrameDevList.h"
-#include "wizard/UFrameLicense.h"
-#include "wizard/UFrameWlProfile.h"
+#include "wizard/desktop/ProductFonts.h"
+#include "wizard/pages/UFrameDevList.h"
+#include "wizard/pages/UFrameLicense.h"
+#include "wizard/pages/UFrameWlProfile.h"
 
 #include <QApplication>
 #include <QCheckBox>
