@@ -8,18 +8,10 @@
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
 #include <map>
-#include <mutex>
 #include <net/if.h>
 #include <netinet/in.h>
 
 namespace {
-
-std::mutex sourceLock;
-std::function<std::vector<AdapterInfo>()> &adapterSource()
-{
-    static std::function<std::vector<AdapterInfo>()> source;
-    return source;
-}
 
 // The routing table of this network namespace (/proc/net/route): per interface, the gateway
 // of its default route, or else of its first route through a gateway. Addresses in that file
@@ -116,28 +108,6 @@ std::vector<AdapterInfo> CIPHelp::SystemAdapters()
     return list;
 }
 
-void CIPHelp::SetAdapterSource(std::function<std::vector<AdapterInfo>()> source)
-{
-    std::lock_guard<std::mutex> guard(sourceLock);
-    adapterSource() = std::move(source);
-}
-
-std::vector<AdapterInfo> CIPHelp::GetAdapterList() const
-{
-    std::function<std::vector<AdapterInfo>()> source;
-    {
-        std::lock_guard<std::mutex> guard(sourceLock);
-        source = adapterSource();
-    }
-    return source ? source() : SystemAdapters();
-}
-
-bool CIPHelp::FindAdapter(uint32_t &address, uint32_t &netmask, uint32_t &gateway,
-                          MacAddr *mac) const
-{
-    return FindAdapterIn(GetAdapterList(), address, netmask, gateway, mac);
-}
-
 bool CIPHelp::FindAdapterIn(const std::vector<AdapterInfo> &list, uint32_t &address,
                             uint32_t &netmask, uint32_t &gateway, MacAddr *mac)
 {
@@ -178,10 +148,4 @@ bool CIPHelp::FindAdapterIn(const std::vector<AdapterInfo> &list, uint32_t &addr
     netmask = firstMask;
     gateway = firstGateway;
     return false;
-}
-
-CIPHelp &IPHelp()
-{
-    static CIPHelp help;
-    return help;
 }

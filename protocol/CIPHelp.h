@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 // One local network adapter as the engine sees it.
@@ -27,22 +26,14 @@ struct AdapterInfo {
 // routing table names for the interface.
 class CIPHelp {
 public:
-    std::vector<AdapterInfo> GetAdapterList() const;
+    // The system's list (getifaddrs and the routing table of this network namespace). The
+    // engine asks the adapter source of its environment, which is this in the programs.
+    static std::vector<AdapterInfo> SystemAdapters();
 
     // At start the engine asks with address 0 for its own MAC (the first adapter that has a
     // non-zero IPv4 address). With a wanted address, finds the adapter that holds it. Addresses
     // are host order. Returns false when nothing was found; netmask and gateway are then those
     // of the first address (0 when there is none).
-    bool FindAdapter(uint32_t &address, uint32_t &netmask, uint32_t &gateway,
-                     MacAddr *mac = nullptr) const;
-    // The same search in a given list.
     static bool FindAdapterIn(const std::vector<AdapterInfo> &list, uint32_t &address,
                               uint32_t &netmask, uint32_t &gateway, MacAddr *mac = nullptr);
-
-    // Tests and tools replace the system's list; an empty function restores it.
-    static void SetAdapterSource(std::function<std::vector<AdapterInfo>()> source);
-    // The system's own list, whatever source is set.
-    static std::vector<AdapterInfo> SystemAdapters();
 };
-
-CIPHelp &IPHelp();

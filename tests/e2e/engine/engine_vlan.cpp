@@ -168,7 +168,7 @@ TEST_F(Vlan, AdapterListFromTheSystem)
     ASSERT_EQ(QProcess::execute(QStringLiteral("ip"),
                                 {"route", "add", "default", "via", "10.77.0.2", "dev", "qrx0"}),
               0);
-    const std::vector<AdapterInfo> list = IPHelp().GetAdapterList();
+    const std::vector<AdapterInfo> list = CIPHelp::SystemAdapters();
     QProcess::execute(QStringLiteral("ip"), {"route", "del", "default"});
     ASSERT_EQ(list.size(), 2u); // loopback is left out
     EXPECT_EQ(list[0].name, "qrx0");
@@ -192,7 +192,7 @@ TEST_F(Vlan, ALabelledAddressBelongsToItsInterface)
                   QStringLiteral("ip"),
                   {"addr", "add", "10.78.1.1/24", "brd", "+", "dev", "qrx1", "label", "qrx1:7"}),
               0);
-    const std::vector<AdapterInfo> list = IPHelp().GetAdapterList();
+    const std::vector<AdapterInfo> list = CIPHelp::SystemAdapters();
     QProcess::execute(QStringLiteral("ip"), {"addr", "del", "10.78.1.1/24", "dev", "qrx1"});
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1].name, "qrx1");
