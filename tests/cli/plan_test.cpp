@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList Errors(const char *json)
@@ -53,17 +55,17 @@ TEST_P(BadPlans, ListEveryErrorWithItsPlace)
               GetParam().expected.join(u'\n').toStdString());
 }
 
-const char ShortKey[] = "Passphrase should be between 8 to 63 charachers in ASCII format.";
+const QString ShortKey = u"Passphrase should be between 8 to 63 charachers in ASCII format."_s;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadPlans,
     ::testing::Values(
         BadPlan {"{\"devices\": [\n{\"mac\": \"00:AA:BB:CC:DD:01\",",
-                 {"line 2, column 29: unterminated object"}},
-        BadPlan {"[1]", {"the plan: is not a JSON object"}},
+                 {u"line 2, column 29: unterminated object"_s}},
+        BadPlan {"[1]", {u"the plan: is not a JSON object"_s}},
         BadPlan {"{\"password\": \"pw\"}",
-                 {"devices: missing: a list of devices, or \"all\" for every device found"}},
-        BadPlan {"{\"devices\": [], \"password\": \"pw\"}", {"devices: the list is empty"}},
+                 {u"devices: missing: a list of devices, or \"all\" for every device found"_s}},
+        BadPlan {"{\"devices\": [], \"password\": \"pw\"}", {u"devices: the list is empty"_s}},
         // The five mistakes of one plan, each in its place.
         BadPlan {R"({"devices": [{"mac": "00:AA:BB:CC:DD:01", "pasword": "x"},
                                  {"mac": "00:AA:BB:CC:DD:02"},
@@ -73,50 +75,52 @@ INSTANTIATE_TEST_SUITE_P(
                     "ip": {"mode": "static", "range": "10.0.0.20-10.0.0.21",
                            "netmask": "255.255.255.0"},
                     "wireless": {"ssid": "Office", "security": "wpa-psk", "key": "short"}})",
-                 {"devices[0].pasword: unknown key (known here: mac, password, ip)",
-                  "devices[2].ip: \"10.0.0.300\" is not an address",
-                  "devices[3].mac: 00:AA:BB:CC:DD:02 is listed already at devices[1]",
+                 {u"devices[0].pasword: unknown key (known here: mac, password, ip)"_s,
+                  u"devices[2].ip: \"10.0.0.300\" is not an address"_s,
+                  u"devices[3].mac: 00:AA:BB:CC:DD:02 is listed already at devices[1]"_s,
                   QStringLiteral("wireless.key: ") + ShortKey,
-                  "ip.range: too small: 2 free addresses from 10.0.0.20 to 10.0.0.21 for 3 "
-                  "devices without an address of their own"}},
+                  u"ip.range: too small: 2 free addresses from 10.0.0.20 to 10.0.0.21 for 3 "
+                  u"devices without an address of their own"_s}},
         BadPlan {
             R"({"devices": [{"mac": "00:AA:BB:CC:DD:1"}, {"mac": "00:AA:BB:CC:DD:02"}]})",
-            {"devices[0].mac: \"00:AA:BB:CC:DD:1\" is not a MAC address like 00:AA:BB:CC:DD:01",
-             "devices[0].password: missing, and the plan has no password for every device",
-             "devices[1].password: missing, and the plan has no password for every device"}},
+            {u"devices[0].mac: \"00:AA:BB:CC:DD:1\" is not a MAC address like 00:AA:BB:CC:DD:01"_s,
+             u"devices[0].password: missing, and the plan has no password for every device"_s,
+             u"devices[1].password: missing, and the plan has no password for every device"_s}},
         BadPlan {
             R"({"devices": [{"mac": "00:AA:BB:CC:DD:01", "ip": "10.0.0.1", "ip": "10.0.0.2"}],
                     "password": "a", "ip": {"mode": "static", "netmask": "255.0.0.0"},
                     "password": "b"})",
-            {"devices[0].ip: given twice in one object", "password: given twice in one object"}},
+            {u"devices[0].ip: given twice in one object"_s,
+             u"password: given twice in one object"_s}},
         BadPlan {R"({"devices": "all", "password": "123456789012345678901234567890123"})",
-                 {"password: has more than 32 characters"}},
+                 {u"password: has more than 32 characters"_s}},
         BadPlan {
             R"({"devices": "all", "password": "pw", "ip": {"mode": "dhcp", "gateway": "1.2.3.4"},
                     "wps": {"method": "pin", "pin": "12345678"}})",
-            {"ip.gateway: goes only with \"mode\": \"static\"",
-             "wps.pin: \"12345678\": Invaild PIN Code"}},
+            {u"ip.gateway: goes only with \"mode\": \"static\""_s,
+             u"wps.pin: \"12345678\": Invaild PIN Code"_s}},
         BadPlan {R"({"devices": "all", "password": "pw",
                     "ip": {"mode": "static", "range": "10.0.0.0-10.0.0.9", "netmask": "255.255.255.0",
                            "gateway": "10.0.1.1"}})",
-                 {"ip.range: 10.0.0.0: The IP Address entered is invalid.",
-                  "ip.gateway: 10.0.1.1 for 10.0.0.9: The Default Gateway entered is invalid."}},
+                 {u"ip.range: 10.0.0.0: The IP Address entered is invalid."_s,
+                  u"ip.gateway: 10.0.1.1 for 10.0.0.9: The Default Gateway entered is invalid."_s}},
         BadPlan {R"({"devices": [{"mac": "00:AA:BB:CC:DD:01", "ip": "10.0.0.5"},
                                  {"mac": "00:AA:BB:CC:DD:02", "ip": "10.0.0.5"}],
                     "password": "pw", "ip": {"mode": "static", "netmask": "255.255.0.255"}})",
-                 {"devices[1].ip: 10.0.0.5 is given to devices[0] already",
-                  "ip.netmask: 255.255.0.255: The Subnet Mask entered is invalid."}},
-        BadPlan {R"({"devices": "all", "password": "pw",
+                 {u"devices[1].ip: 10.0.0.5 is given to devices[0] already"_s,
+                  u"ip.netmask: 255.255.0.255: The Subnet Mask entered is invalid."_s}},
+        BadPlan {
+            R"({"devices": "all", "password": "pw",
                     "wireless": {"ssid": "", "security": "wep", "key": "abcd", "mode": "wpa2"}})",
-                 {"wireless.ssid: No SSID",
-                  "wireless.key: You have entered an incorrect WEP key. Please try again. (5 or 13 "
-                  "characters, or 10 or 26 hexadecimal digits)",
-                  "wireless.mode: goes only with \"security\": \"wpa-psk\""}},
+            {u"wireless.ssid: No SSID"_s,
+             u"wireless.key: You have entered an incorrect WEP key. Please try again. (5 or 13 "
+             u"characters, or 10 or 26 hexadecimal digits)"_s,
+             u"wireless.mode: goes only with \"security\": \"wpa-psk\""_s}},
         BadPlan {
             R"({"devices": "all", "password": "pw", "wireless": {"ssid": "x", "security": "wpa"},
                     "wps": {"method": "pbc"}})",
-            {"wireless.security: \"wpa\" is none of \"none\", \"wep\", \"wpa-psk\"",
-             "wps: a plan has a wireless profile or a WPS run, not both"}}));
+            {u"wireless.security: \"wpa\" is none of \"none\", \"wep\", \"wpa-psk\""_s,
+             u"wps: a plan has a wireless profile or a WPS run, not both"_s}}));
 
 TEST(ApplyPlan, RangeAddressesSkipNamedOnesAndBroadcastEndings)
 {
@@ -163,8 +167,8 @@ TEST(ApplyPlan, EveryDeviceFoundTakesAddressesInMacOrder)
     // A third device does not fit the range; found devices are known only now.
     EXPECT_FALSE(ResolveApplyPlan(plan, {Found(9), Found(3), Found(5)}, targets, errors, notes));
     EXPECT_EQ(errors,
-              QStringList {"ip.range: too small: 2 free addresses from 10.77.0.20 to "
-                           "10.77.0.21 for 3 devices found without an address of their own"});
+              QStringList {u"ip.range: too small: 2 free addresses from 10.77.0.20 to "
+                           u"10.77.0.21 for 3 devices found without an address of their own"_s});
 }
 
 TEST(ApplyPlan, TheComputersOwnAddressIsRefused)
@@ -176,8 +180,8 @@ TEST(ApplyPlan, TheComputersOwnAddressIsRefused)
     QStringList errors, notes;
     EXPECT_FALSE(ResolveApplyPlan(plan, {Found(1, 0x0A4D0001)}, targets, errors, notes));
     EXPECT_EQ(errors,
-              QStringList {"devices[0].ip: 10.77.0.1: The IP Address is the same as local "
-                           "host IP."});
+              QStringList {u"devices[0].ip: 10.77.0.1: The IP Address is the same as local "
+                           u"host IP."_s});
 }
 
 TEST(ApplyPlan, ProfileComparesWhatTheDeviceShows)

@@ -16,6 +16,8 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void WriteFile(const QString &path, const QByteArray &data)
@@ -285,8 +287,8 @@ TEST_F(IniTest, NamedLockHoldsAcrossProcesses)
     CThreadIni ini(Path(), name);
     EXPECT_TRUE(ini.HasLockName());
     EXPECT_EQ(ini.LockName(), name);
-    const QString lockPath
-        = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + '/' + name + ".lock";
+    const QString lockPath = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+        + u'/' + name + u".lock"_s;
     // Another open file description stands for another process.
     const int other = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(other, 0) << lockPath.toStdString();

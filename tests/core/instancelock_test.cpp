@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class InstanceLockTest : public ::testing::Test {
@@ -42,19 +44,19 @@ protected:
 TEST_F(InstanceLockTest, OneHolderPerName)
 {
     CInstanceLock first;
-    ASSERT_EQ(first.Acquire("QRX-502WB_Mutex"), CInstanceLock::Acquired);
+    ASSERT_EQ(first.Acquire(u"QRX-502WB_Mutex"_s), CInstanceLock::Acquired);
     EXPECT_TRUE(first.Held());
-    EXPECT_TRUE(QFileInfo::exists(runtime.filePath("QRX-502WB_Mutex.lock")));
+    EXPECT_TRUE(QFileInfo::exists(runtime.filePath(u"QRX-502WB_Mutex.lock"_s)));
 
     CInstanceLock second;
-    EXPECT_EQ(second.Acquire("QRX-502WB_Mutex"), CInstanceLock::AlreadyRunning);
+    EXPECT_EQ(second.Acquire(u"QRX-502WB_Mutex"_s), CInstanceLock::AlreadyRunning);
     EXPECT_FALSE(second.Held());
     // Another ShortName gives another name: both may run.
     CInstanceLock other;
-    EXPECT_EQ(other.Acquire("QRX-600_Mutex"), CInstanceLock::Acquired);
+    EXPECT_EQ(other.Acquire(u"QRX-600_Mutex"_s), CInstanceLock::Acquired);
 
     first.Release();
-    EXPECT_EQ(second.Acquire("QRX-502WB_Mutex"), CInstanceLock::Acquired);
+    EXPECT_EQ(second.Acquire(u"QRX-502WB_Mutex"_s), CInstanceLock::Acquired);
 }
 
 // The lock vanishes with the process that held it, however it ended.
@@ -68,7 +70,7 @@ TEST_F(InstanceLockTest, LockEndsWithProcess)
     ASSERT_GE(child, 0);
     if (child == 0) {
         CInstanceLock lock;
-        const char state = lock.Acquire("Shared_Mutex") == CInstanceLock::Acquired ? 'y' : 'n';
+        const char state = lock.Acquire(u"Shared_Mutex"_s) == CInstanceLock::Acquired ? 'y' : 'n';
         (void)!::write(ready[1], &state, 1);
         char c;
         (void)!::read(finish[0], &c, 1);
@@ -78,38 +80,39 @@ TEST_F(InstanceLockTest, LockEndsWithProcess)
     ASSERT_EQ(::read(ready[0], &state, 1), 1);
     EXPECT_EQ(state, 'y');
     CInstanceLock mine;
-    EXPECT_EQ(mine.Acquire("Shared_Mutex"), CInstanceLock::AlreadyRunning);
+    EXPECT_EQ(mine.Acquire(u"Shared_Mutex"_s), CInstanceLock::AlreadyRunning);
     (void)!::write(finish[1], "x", 1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_EQ(mine.Acquire("Shared_Mutex"), CInstanceLock::Acquired);
+    EXPECT_EQ(mine.Acquire(u"Shared_Mutex"_s), CInstanceLock::Acquired);
     for (int fd : {ready[0], ready[1], finish[0], finish[1]})
         ::close(fd);
 }
 
 TEST_F(InstanceLockTest, NameCannotLeaveTheFolder)
 {
-    const QString path = CInstanceLock::LockPath("../../etc/x_Mutex");
-    EXPECT_EQ(path, runtime.path() + "/.._.._etc_x_Mutex.lock");
-    EXPECT_EQ(CInstanceLock::LockPath(""), runtime.path() + "/_.lock");
-    EXPECT_EQ(CInstanceLock::LockPath(".."), runtime.path() + "/_...lock");
+    const QString path = CInstanceLock::LockPath(u"../../etc/x_Mutex"_s);
+    EXPECT_EQ(path, runtime.path() + u"/.._.._etc_x_Mutex.lock"_s);
+    EXPECT_EQ(CInstanceLock::LockPath(u""_s), runtime.path() + u"/_.lock"_s);
+    EXPECT_EQ(CInstanceLock::LockPath(u".."_s), runtime.path() + u"/_...lock"_s);
     CInstanceLock lock;
-    EXPECT_EQ(lock.Acquire("a/b_Mutex"), CInstanceLock::Acquired);
-    EXPECT_TRUE(QFileInfo::exists(runtime.filePath("a_b_Mutex.lock")));
+    EXPECT_EQ(lock.Acquire(u"a/b_Mutex"_s), CInstanceLock::Acquired);
+    EXPECT_TRUE(QFileInfo::exists(runtime.filePath(u"a_b_Mutex.lock"_s)));
 }
 
 TEST_F(InstanceLockTest, CannotCreate)
 {
     // A link planted under the lock's name is not followed.
-    ASSERT_TRUE(QFile::link(runtime.filePath("target"), runtime.filePath("Linked_Mutex.lock")));
+    ASSERT_TRUE(
+        QFile::link(runtime.filePath(u"target"_s), runtime.filePath(u"Linked_Mutex.lock"_s)));
     CInstanceLock linked;
-    EXPECT_EQ(linked.Acquire("Linked_Mutex"), CInstanceLock::CreateFailed);
-    EXPECT_FALSE(QFileInfo::exists(runtime.filePath("target")));
+    EXPECT_EQ(linked.Acquire(u"Linked_Mutex"_s), CInstanceLock::CreateFailed);
+    EXPECT_FALSE(QFileInfo::exists(runtime.filePath(u"target"_s)));
 
     // A runtime folder that does not exist.
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.filePath("missing")));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.filePath(u"missing"_s)));
     CInstanceLock missing;
-    EXPECT_EQ(missing.Acquire("QRX-502WB_Mutex"), CInstanceLock::CreateFailed);
+    EXPECT_EQ(missing.Acquire(u"QRX-502WB_Mutex"_s), CInstanceLock::CreateFailed);
     EXPECT_FALSE(missing.Held());
 }
 
@@ -118,16 +121,16 @@ TEST_F(InstanceLockTest, FallbackFolder)
 {
     qunsetenv("XDG_RUNTIME_DIR");
     const QString folder = QStringLiteral("/tmp/qrx-%1").arg(::getuid());
-    EXPECT_EQ(CInstanceLock::LockPath("X_Mutex"), folder + "/X_Mutex.lock");
+    EXPECT_EQ(CInstanceLock::LockPath(u"X_Mutex"_s), folder + u"/X_Mutex.lock"_s);
     struct stat st;
     ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(st.st_uid, ::getuid());
     CInstanceLock lock;
-    EXPECT_EQ(lock.Acquire("qrx-test-fallback_Mutex"), CInstanceLock::Acquired);
+    EXPECT_EQ(lock.Acquire(u"qrx-test-fallback_Mutex"_s), CInstanceLock::Acquired);
     lock.Release();
-    QFile::remove(folder + "/qrx-test-fallback_Mutex.lock");
+    QFile::remove(folder + u"/qrx-test-fallback_Mutex.lock"_s);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class FakeDialogs : public IDialogs {
@@ -98,9 +100,9 @@ TEST_F(SettingsTest, DefaultsWithoutIniFile)
                                settings.WPA_WPA,      settings.WPA_WPA2,    settings.WPA_WPAAuto,
                                settings.CipherTKIP,   settings.CipherAES,   settings.CipherAuto};
     EXPECT_EQ(names,
-              (QStringList {"None", "WEP", "WPA-PSK", "WPA", "Open", "Shared", "Auto", "64 bit",
-                            "128 bit", "WPA Only", "WPA2 Only", "WPA or WPA2", "TKIP", "AES",
-                            "TKIP and AES"}));
+              (QStringList {u"None"_s, u"WEP"_s, u"WPA-PSK"_s, u"WPA"_s, u"Open"_s, u"Shared"_s,
+                            u"Auto"_s, u"64 bit"_s, u"128 bit"_s, u"WPA Only"_s, u"WPA2 Only"_s,
+                            u"WPA or WPA2"_s, u"TKIP"_s, u"AES"_s, u"TKIP and AES"_s}));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "no file created";
 }
 
@@ -246,19 +248,19 @@ TEST_F(SettingsTest, OpenUserGuide)
          SE_ERR_NOASSOC,
          SE_OK,
          3,
-         {"FindExecutable " + path}},
+         {u"FindExecutable "_s + path}},
         {"opened",
          "[Product]\nUserGuide=guide.pdf\n",
          SE_OK,
          SE_OK,
          0,
-         {"FindExecutable " + path, "Execute open " + path}},
+         {u"FindExecutable "_s + path, u"Execute open "_s + path}},
         {"shell failed",
          "[Product]\nUserGuide=guide.pdf\n",
          SE_OK,
          SE_ERR_FNF,
          2,
-         {"FindExecutable " + path, "Execute open " + path}},
+         {u"FindExecutable "_s + path, u"Execute open "_s + path}},
     };
     for (const auto &c : cases) {
         WriteIni(c.ini);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 // The simulated device against datagrams worked out by hand from the wire format: magic
 // "SWP12345" = 53 57 50 31 32 33 34 35, version 02, MAC, opcode, big-endian payload length,
 // TLVs. Requests come from the client 02:51:00:00:00:01; the device is 00:AA:BB:CC:DD:01.
@@ -299,9 +301,9 @@ TEST(ApDevice, Misbehaviour)
 {
     ApDeviceOptions o = Options();
     ApSelector login, setIp, getConfig;
-    ASSERT_TRUE(ParseSelector("login", login));
-    ASSERT_TRUE(ParseSelector("set-ip", setIp));
-    ASSERT_TRUE(ParseSelector("3", getConfig));
+    ASSERT_TRUE(ParseSelector(u"login"_s, login));
+    ASSERT_TRUE(ParseSelector(u"set-ip"_s, setIp));
+    ASSERT_TRUE(ParseSelector(u"3"_s, getConfig));
     o.drops.push_back({login, true});
     o.delays.push_back({getConfig, 2500});
     o.twice.push_back(getConfig);
@@ -425,27 +427,27 @@ TEST(ApOptions, DeviceGroupsAndMisbehaviour)
 {
     ApSimOptions o;
     QString error;
-    ASSERT_TRUE(ParseApSimArgs({"--verbose",
-                                "--mac",
-                                "00:AA:BB:CC:DD:01",
-                                "--name",
-                                "AP-1",
-                                "--password",
-                                "pw1",
-                                "--ssid",
-                                "Net1",
-                                "--mac",
-                                "00-aa-bb-cc-dd-02",
-                                "--name=AP-2",
-                                "--port-reply",
-                                "6000",
-                                "--drop",
-                                "getconfig:once",
-                                "--wps-script",
-                                "3@0,34@1500",
-                                "--device",
-                                "--name",
-                                "AP-3"},
+    ASSERT_TRUE(ParseApSimArgs({u"--verbose"_s,
+                                u"--mac"_s,
+                                u"00:AA:BB:CC:DD:01"_s,
+                                u"--name"_s,
+                                u"AP-1"_s,
+                                u"--password"_s,
+                                u"pw1"_s,
+                                u"--ssid"_s,
+                                u"Net1"_s,
+                                u"--mac"_s,
+                                u"00-aa-bb-cc-dd-02"_s,
+                                u"--name=AP-2"_s,
+                                u"--port-reply"_s,
+                                u"6000"_s,
+                                u"--drop"_s,
+                                u"getconfig:once"_s,
+                                u"--wps-script"_s,
+                                u"3@0,34@1500"_s,
+                                u"--device"_s,
+                                u"--name"_s,
+                                u"AP-3"_s},
                                o, error))
         << qPrintable(error);
     ASSERT_EQ(o.devices.size(), 3u);
@@ -464,11 +466,11 @@ TEST(ApOptions, DeviceGroupsAndMisbehaviour)
     EXPECT_EQ(o.devices[2].mac, (MacAddr {0x00, 0xAA, 0xBB, 0xCC, 0xDD, 0x03}));
 
     for (const QStringList &bad :
-         {QStringList {"--mac", "00:AA:BB:CC:DD"}, QStringList {"--drop", "nothing"},
-          QStringList {"--wps-script", "3@x"}, QStringList {"--ssid"},
-          QStringList {"--mac", "00:AA:BB:CC:DD:01", "--mac", "00:AA:BB:CC:DD:01"},
-          QStringList {"--frobnicate"}}) {
-        EXPECT_FALSE(ParseApSimArgs(bad, o, error)) << qPrintable(bad.join(' '));
+         {QStringList {u"--mac"_s, u"00:AA:BB:CC:DD"_s}, QStringList {u"--drop"_s, u"nothing"_s},
+          QStringList {u"--wps-script"_s, u"3@x"_s}, QStringList {u"--ssid"_s},
+          QStringList {u"--mac"_s, u"00:AA:BB:CC:DD:01"_s, u"--mac"_s, u"00:AA:BB:CC:DD:01"_s},
+          QStringList {u"--frobnicate"_s}}) {
+        EXPECT_FALSE(ParseApSimArgs(bad, o, error)) << qPrintable(bad.join(u' '));
         EXPECT_FALSE(error.isEmpty());
     }
 }

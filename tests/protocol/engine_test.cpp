@@ -30,6 +30,7 @@
 
 using namespace engineprobes;
 using namespace handwire;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -57,9 +58,10 @@ class Engine : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        adapters = {Adapter("eth0", OwnMac,
-                            {{"0.0.0.0", "0.0.0.0"}, {"192.0.2.10", "255.255.255.0"}}, "192.0.2.1"),
-                    Adapter("eth1", SecondMac, {{"198.51.100.7", "255.255.0.0"}})};
+        adapters = {Adapter(u"eth0"_s, OwnMac,
+                            {{u"0.0.0.0"_s, u"0.0.0.0"_s}, {u"192.0.2.10"_s, u"255.255.255.0"_s}},
+                            u"192.0.2.1"_s),
+                    Adapter(u"eth1"_s, SecondMac, {{u"198.51.100.7"_s, u"255.255.0.0"_s}})};
         SetDebugObserver([this](const QByteArray &text) { log.push_back(text.toStdString()); });
         GlobalVar.password = QStringLiteral("secret");
         GlobalVar.selectedDevice = DeviceEntry {};
@@ -140,8 +142,8 @@ protected:
 
 TEST_F(Engine, StartsIdleWithTheFirstAdaptersMac)
 {
-    EXPECT_EQ(engine->objectName(), "FormUDP");
-    EXPECT_EQ(engine->TimerWait->objectName(), "TimerWait");
+    EXPECT_EQ(engine->objectName(), u"FormUDP"_s);
+    EXPECT_EQ(engine->TimerWait->objectName(), u"TimerWait"_s);
     EXPECT_TRUE(engine->TimerWait->isSingleShot());
     EXPECT_FALSE(engine->TimerWait->isActive());
     EXPECT_EQ(engine->State(), 0);
@@ -165,7 +167,7 @@ TEST_F(Engine, WithoutAdaptersTheClientMacIsRandomAndOwnSocketsStillReject)
         log.clear();
         Bytes heardBack = Datagram(mac, 0, {}, "", true);
         TFormUDPProbe::ProcRecvData(lonely, heardBack.data(), int(heardBack.size()), raw, 5433,
-                                    "192.0.2.10");
+                                    u"192.0.2.10"_s);
         EXPECT_EQ(log,
                   std::vector<std::string> {"TFormUDP::ProcRecvData() FAIL received a request"});
     }
@@ -809,7 +811,7 @@ TEST_F(Engine, ReadNoticesOfStrangersAreIgnored)
     SendMessage(engine.get(), UM_UDP_READ, 1, reinterpret_cast<intptr_t>(Socket(1)));
     EXPECT_TRUE(Logged("Local IP:198.51.100.7"));
     EXPECT_TRUE(Logged("TFormUDP::UDPSocketRead() 0"));
-    EXPECT_EQ(engine->LastLocalIp(), "198.51.100.7");
+    EXPECT_EQ(engine->LastLocalIp(), u"198.51.100.7"_s);
 }
 
 // ---- Real sockets on loopback addresses; only inside a private network namespace. ----------
@@ -827,13 +829,13 @@ protected:
 TEST_F(Sockets, OneSocketPerAdapterFirstAddressThatBinds)
 {
     QUdpSocket foreign;
-    ASSERT_TRUE(foreign.bind(QHostAddress("127.0.0.3"), 5433));
-    adapters = {
-        Adapter("", OwnMac, {{"0.0.0.0", ""}, {"127.0.0.2", "255.0.0.0"}}),
-        Adapter(
-            "", SecondMac,
-            {{"127.0.0.3", "255.0.0.0"}, {"127.0.0.4", "255.0.0.0"}, {"127.0.0.5", "255.0.0.0"}}),
-        Adapter("", DeviceB, {{"127.0.0.3", "255.0.0.0"}})};
+    ASSERT_TRUE(foreign.bind(QHostAddress(u"127.0.0.3"_s), 5433));
+    adapters = {Adapter(u""_s, OwnMac, {{u"0.0.0.0"_s, u""_s}, {u"127.0.0.2"_s, u"255.0.0.0"_s}}),
+                Adapter(u""_s, SecondMac,
+                        {{u"127.0.0.3"_s, u"255.0.0.0"_s},
+                         {u"127.0.0.4"_s, u"255.0.0.0"_s},
+                         {u"127.0.0.5"_s, u"255.0.0.0"_s}}),
+                Adapter(u""_s, DeviceB, {{u"127.0.0.3"_s, u"255.0.0.0"_s}})};
     ASSERT_TRUE(TFormUDPProbe::OpenAdapters(*engine));
     std::vector<std::string> addrLines;
     std::copy_if(log.begin(), log.end(), std::back_inserter(addrLines),
@@ -845,37 +847,37 @@ TEST_F(Sockets, OneSocketPerAdapterFirstAddressThatBinds)
                                          "Addr=00:AA:BB:CC:DD:02, IP=127.0.0.3, Iface="}));
     // Two fake sockets of the fixture, then the two that opened.
     ASSERT_EQ(engine->Sockets().size(), 4u);
-    EXPECT_EQ(Socket(2)->ipText, "127.0.0.2");
+    EXPECT_EQ(Socket(2)->ipText, u"127.0.0.2"_s);
     EXPECT_EQ(Socket(2)->port, 5433);
     EXPECT_EQ(Socket(2)->mac, OwnMac);
-    EXPECT_EQ(Socket(3)->ipText, "127.0.0.4");
+    EXPECT_EQ(Socket(3)->ipText, u"127.0.0.4"_s);
     EXPECT_EQ(Socket(3)->mac, SecondMac);
     const auto &probe = engine->LastProbe();
     ASSERT_EQ(probe.size(), 4u);
     EXPECT_FALSE(probe[1].opened);
-    EXPECT_NE(probe[1].error.indexOf("bind"), -1);
+    EXPECT_NE(probe[1].error.indexOf(u"bind"_s), -1);
     EXPECT_FALSE(probe[3].opened);
 }
 
 TEST_F(Sockets, DatagramsArriveOneAtATimeAsReadNotices)
 {
-    adapters = {Adapter("", OwnMac, {{"127.0.0.2", "255.0.0.0"}})};
+    adapters = {Adapter(u""_s, OwnMac, {{u"127.0.0.2"_s, u"255.0.0.0"_s}})};
     ASSERT_TRUE(engine->SendDiscover(60000, true)); // the broadcast itself finds no route here
     ASSERT_EQ(engine->Sockets().size(), 1u);
     QUdpSocket device;
-    ASSERT_TRUE(device.bind(QHostAddress("127.0.0.9"), 5432));
+    ASSERT_TRUE(device.bind(QHostAddress(u"127.0.0.9"_s), 5432));
     const Bytes a = Datagram(DeviceA, 0, Tlv(0x01, Text("A")), "", true);
     const Bytes b = Datagram(DeviceB, 0, Tlv(0x01, Text("B")), "", true);
     const Bytes junk = Hex("00 01 02");
     for (const Bytes *d : {&a, &junk, &b, &a})
         device.writeDatagram(reinterpret_cast<const char *>(d->data()), qint64(d->size()),
-                             QHostAddress("127.0.0.2"), 5433);
+                             QHostAddress(u"127.0.0.2"_s), 5433);
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine->ReadCount() == 4; }));
     const std::vector<DeviceEntry> list = Devices();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].deviceIp, 0x7F000009u);
     EXPECT_EQ(list[0].localIp, 0x7F000002u);
-    EXPECT_EQ(engine->LastLocalIp(), "127.0.0.2");
+    EXPECT_EQ(engine->LastLocalIp(), u"127.0.0.2"_s);
     EXPECT_EQ(CountLogged("Local IP:127.0.0.2"), 4u);
     EXPECT_EQ(CountLogged("TFormUDP::ProcRecvData() FAIL length"), 1u);
     EXPECT_EQ(CountLogged("  already exist"), 1u);
@@ -895,23 +897,23 @@ TEST_F(Sockets, AnInterfaceBoundSocketStillFailsOnATakenPort)
 {
     for (const char *taken : {"127.0.0.1", "0.0.0.0"}) {
         QUdpSocket foreign;
-        ASSERT_TRUE(foreign.bind(QHostAddress(taken), 5433));
+        ASSERT_TRUE(foreign.bind(QHostAddress(QLatin1String(taken)), 5433));
         CUDPSocket socket;
-        socket.ifaceName = "lo";
-        socket.ipText = "127.0.0.1";
+        socket.ifaceName = u"lo"_s;
+        socket.ipText = u"127.0.0.1"_s;
         socket.port = 5433;
         EXPECT_FALSE(socket.Open(&recorder, UM_UDP_READ)) << taken;
         EXPECT_FALSE(socket.IsOpen());
     }
     CUDPSocket socket;
-    socket.ifaceName = "lo";
-    socket.ipText = "127.0.0.1";
+    socket.ifaceName = u"lo"_s;
+    socket.ipText = u"127.0.0.1"_s;
     socket.port = 5433;
     ASSERT_TRUE(socket.Open(&recorder, UM_UDP_READ));
-    EXPECT_EQ(socket.ipText, "127.0.0.1"); // the adapter's address, not the 0.0.0.0 bound
+    EXPECT_EQ(socket.ipText, u"127.0.0.1"_s); // the adapter's address, not the 0.0.0.0 bound
     socket.Close();
     EXPECT_EQ(socket.socket, -1);
-    EXPECT_FALSE(socket.SendTo("x", 1, 5432, "127.0.0.1"));
+    EXPECT_FALSE(socket.SendTo("x", 1, 5432, u"127.0.0.1"_s));
 }
 
 // The port is taken on the adapter's first address: the interface-wide socket cannot bind, so
@@ -919,25 +921,26 @@ TEST_F(Sockets, AnInterfaceBoundSocketStillFailsOnATakenPort)
 TEST_F(Sockets, TakenOnTheFirstAddressTheNextAddressGetsTheSocket)
 {
     QUdpSocket foreign;
-    ASSERT_TRUE(foreign.bind(QHostAddress("127.0.0.1"), 5433));
-    adapters = {Adapter("lo", OwnMac, {{"127.0.0.1", "255.0.0.0"}, {"127.0.0.2", "255.0.0.0"}})};
+    ASSERT_TRUE(foreign.bind(QHostAddress(u"127.0.0.1"_s), 5433));
+    adapters = {Adapter(u"lo"_s, OwnMac,
+                        {{u"127.0.0.1"_s, u"255.0.0.0"_s}, {u"127.0.0.2"_s, u"255.0.0.0"_s}})};
     ASSERT_TRUE(TFormUDPProbe::OpenAdapters(*engine));
     ASSERT_EQ(engine->Sockets().size(), 3u); // the fixture's two, then the one that opened
-    EXPECT_EQ(Socket(2)->ipText, "127.0.0.2");
-    EXPECT_EQ(Socket(2)->ifaceName, "lo");
+    EXPECT_EQ(Socket(2)->ipText, u"127.0.0.2"_s);
+    EXPECT_EQ(Socket(2)->ifaceName, u"lo"_s);
     const auto &probe = engine->LastProbe();
     ASSERT_EQ(probe.size(), 2u);
     EXPECT_FALSE(probe[0].opened);
-    EXPECT_NE(probe[0].error.indexOf("bind"), -1);
+    EXPECT_NE(probe[0].error.indexOf(u"bind"_s), -1);
     EXPECT_TRUE(probe[1].opened);
 
     // Datagrams to that address arrive on it.
     QUdpSocket device;
-    ASSERT_TRUE(device.bind(QHostAddress("127.0.0.9"), 5432));
+    ASSERT_TRUE(device.bind(QHostAddress(u"127.0.0.9"_s), 5432));
     const Bytes a = Datagram(DeviceA, 0, Tlv(0x01, Text("A")), "", true);
     engine->SendDiscover(60000, false);
     device.writeDatagram(reinterpret_cast<const char *>(a.data()), qint64(a.size()),
-                         QHostAddress("127.0.0.2"), 5433);
+                         QHostAddress(u"127.0.0.2"_s), 5433);
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine->ReadCount() == 1; }));
     EXPECT_EQ(Devices().size(), 1u);
 }
