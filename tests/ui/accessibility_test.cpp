@@ -21,6 +21,7 @@
 #include <QTest>
 
 using namespace wiztest;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -111,19 +112,20 @@ private Q_SLOTS:
         } const cases[] = {
             {wizard.FrameDevList1,
              wizard.FrameDevList1->LvDevList,
-             {"LvDevList", "BtnRefresh", "BtnCfg", "BtnBack", "BtnExit"}},
+             {u"LvDevList"_s, u"BtnRefresh"_s, u"BtnCfg"_s, u"BtnBack"_s, u"BtnExit"_s}},
             {wizard.FramePassword1,
              wizard.FramePassword1->EdtPassword,
-             {"EdtPassword", "BtnLogin", "BtnBack", "BtnExit"}},
+             {u"EdtPassword"_s, u"BtnLogin"_s, u"BtnBack"_s, u"BtnExit"_s}},
             {wizard.FrameSetupMethod1,
              wizard.FrameSetupMethod1->RBtnSetIPDHCP,
              // Tab reaches the option group at its chosen option; arrows move within it.
-             {"RBtnSetIPDHCP", "BtnNext", "BtnBack", "BtnExit"}},
+             {u"RBtnSetIPDHCP"_s, u"BtnNext"_s, u"BtnBack"_s, u"BtnExit"_s}},
             {wizard.FrameDevIPCfg1,
              wizard.FrameDevIPCfg1->IPEditGateway->Edits[0],
-             {"IPEditGateway", "IPEditGateway", "IPEditGateway", "IPEditGateway", "IPEditIP",
-              "IPEditIP", "IPEditIP", "IPEditIP", "IPEditMask", "IPEditMask", "IPEditMask",
-              "IPEditMask", "BtnNext", "BtnBack", "BtnExit"}},
+             {u"IPEditGateway"_s, u"IPEditGateway"_s, u"IPEditGateway"_s, u"IPEditGateway"_s,
+              u"IPEditIP"_s, u"IPEditIP"_s, u"IPEditIP"_s, u"IPEditIP"_s, u"IPEditMask"_s,
+              u"IPEditMask"_s, u"IPEditMask"_s, u"IPEditMask"_s, u"BtnNext"_s, u"BtnBack"_s,
+              u"BtnExit"_s}},
         };
         for (const auto &c : cases) {
             QVERIFY(wizard.ShowPage(c.page, DIR_BACK, 0));

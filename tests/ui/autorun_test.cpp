@@ -16,6 +16,7 @@
 #include <QTimer>
 
 using namespace wiztest;
+using namespace Qt::StringLiterals;
 
 class AutorunTest : public QObject, public WizardFixture {
     Q_OBJECT
@@ -34,7 +35,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         InstallFakes();
-        disc.Write("guide.pdf", "%PDF-1.4\n");
+        disc.Write(u"guide.pdf"_s, "%PDF-1.4\n");
     }
     void cleanupTestCase() { RemoveFakes(); }
     void init() { ResetFakes(); }
@@ -60,11 +61,11 @@ private Q_SLOTS:
         QVERIFY(!launcher->TimerInstAcrobat->isActive());
         QCOMPARE(launcher->TimerInstAcrobat->objectName(), QStringLiteral("TimerInstAcrobat"));
         // Faces: the hover and pressed faces are the D picture.
-        QCOMPARE(launcher->BtnSetupWizard->Face(), SkinBitmap("ImgBtnSetupWizardN"));
-        QCOMPARE(launcher->BtnSetupWizard->FaceOver(), SkinBitmap("ImgBtnSetupWizardD"));
-        QCOMPARE(launcher->BtnSetupWizard->FaceDown(), SkinBitmap("ImgBtnSetupWizardD"));
-        QCOMPARE(launcher->BtnUG_UG->Image(), SkinImage("ImgBtnUG_UGN"));
-        QCOMPARE(launcher->BtnUG_UG->ImageOver(), SkinImage("ImgBtnUG_UGD"));
+        QCOMPARE(launcher->BtnSetupWizard->Face(), SkinBitmap(u"ImgBtnSetupWizardN"_s));
+        QCOMPARE(launcher->BtnSetupWizard->FaceOver(), SkinBitmap(u"ImgBtnSetupWizardD"_s));
+        QCOMPARE(launcher->BtnSetupWizard->FaceDown(), SkinBitmap(u"ImgBtnSetupWizardD"_s));
+        QCOMPARE(launcher->BtnUG_UG->Image(), SkinImage(u"ImgBtnUG_UGN"_s));
+        QCOMPARE(launcher->BtnUG_UG->ImageOver(), SkinImage(u"ImgBtnUG_UGD"_s));
         QVERIFY(launcher->BtnSetupWizard->text().isEmpty());
         // On a screen of ratio 1 the pictures drawn for ratio 2 are never decoded, nor
         // expected before the application starts.
@@ -100,7 +101,7 @@ private Q_SLOTS:
         Start("[Product]\nUserGuide=guide.pdf\n");
         ClickButton(launcher->BtnUG);
         ClickButton(launcher->BtnUG_UG);
-        QCOMPARE(shell.executed, QStringList("open " + disc.Path("guide.pdf")));
+        QCOMPARE(shell.executed, QStringList(u"open "_s + disc.Path(u"guide.pdf"_s)));
         QVERIFY(dialogs.shown.isEmpty());
     }
 
@@ -118,7 +119,7 @@ private Q_SLOTS:
         shell.findResult = SE_ERR_NOASSOC;
         ClickButton(launcher->BtnUG);
         ClickButton(launcher->BtnUG_UG);
-        QCOMPARE(dialogs.Texts(), QStringList("Unable to open the user guide."));
+        QCOMPARE(dialogs.Texts(), QStringList(u"Unable to open the user guide."_s));
         QCOMPARE(dialogs.shown[0].kind, MsgKind::Error);
         QVERIFY(shell.lookedUp.isEmpty());
     }
@@ -147,8 +148,8 @@ private Q_SLOTS:
         dialogs.answers = {IDNO};
         ClickButton(launcher->BtnUG_UG);
         QCOMPARE(dialogs.Texts(),
-                 QStringList("Acrobat Reader is not installed. Would you like to install "
-                             "it now?"));
+                 QStringList(u"Acrobat Reader is not installed. Would you like to install "
+                             u"it now?"_s));
         QCOMPARE(dialogs.shown[0].kind, MsgKind::Question);
         QVERIFY(shell.executed.isEmpty());
         dialogs.answers = {IDYES};
@@ -169,7 +170,7 @@ private Q_SLOTS:
         ClickButton(launcher->BtnUG);
         dialogs.answers = {IDYES};
         ClickButton(launcher->BtnUG_UG);
-        QCOMPARE(shell.executed, QStringList("open " + disc.Path("Reader/setup.exe")));
+        QCOMPARE(shell.executed, QStringList(u"open "_s + disc.Path(u"Reader/setup.exe"_s)));
         QTimer *timer = launcher->TimerInstAcrobat;
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 10000);
@@ -196,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(!timer->isActive());
         QCOMPARE(launcher->Guide().Misses(), 0);
         QCOMPARE(shell.lookedUp.size(), 3);
-        QCOMPARE(shell.executed.last(), "open " + disc.Path("guide.pdf"));
+        QCOMPARE(shell.executed.last(), u"open "_s + disc.Path(u"guide.pdf"_s));
         QCOMPARE(dialogs.shown.size(), 1); // the second attempt reports nothing
     }
 
@@ -230,8 +231,8 @@ private Q_SLOTS:
         Start(ini);
         ClickButton(launcher->BtnUG);
         ClickButton(launcher->BtnUG_QIG);
-        const QString expected = target.startsWith('=') ? target.mid(1) : disc.Path(target);
-        QCOMPARE(shell.executed, QStringList("explore " + expected));
+        const QString expected = target.startsWith(u'=') ? target.mid(1) : disc.Path(target);
+        QCOMPARE(shell.executed, QStringList(u"explore "_s + expected));
     }
 
     void registration()
@@ -242,7 +243,7 @@ private Q_SLOTS:
         launcher.reset();
         Start("[Product]\nProductReg=http://registration.invalid/qrx\n");
         ClickButton(launcher->BtnProductReg);
-        QCOMPARE(shell.executed, QStringList("open http://registration.invalid/qrx"));
+        QCOMPARE(shell.executed, QStringList(u"open http://registration.invalid/qrx"_s));
     }
 
     void exitCloses()

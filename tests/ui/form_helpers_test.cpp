@@ -21,6 +21,8 @@
 #include <memory>
 #include <sys/resource.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A window laid out the way the wizard's windows are: named controls at fixed places, a
@@ -119,10 +121,11 @@ private Q_SLOTS:
             if (!o->objectName().isEmpty() && !o->objectName().startsWith(QLatin1String("qt_")))
                 names.append(o->objectName());
         }
-        QCOMPARE(names,
-                 (QStringList {"LbTitle", "ChkAgree", "LvList", "LvDevices", "BtnNext", "RBtnWPS",
-                               "GBoxMode", "RBtnManual", "GBoxOther", "MnuHelp", "EdtName",
-                               "FramePage1", "LbHidden"}));
+        QCOMPARE(
+            names,
+            (QStringList {u"LbTitle"_s, u"ChkAgree"_s, u"LvList"_s, u"LvDevices"_s, u"BtnNext"_s,
+                          u"RBtnWPS"_s, u"GBoxMode"_s, u"RBtnManual"_s, u"GBoxOther"_s,
+                          u"MnuHelp"_s, u"EdtName"_s, u"FramePage1"_s, u"LbHidden"_s}));
         QVERIFY(OwnsComponents(t.page));
         QVERIFY(!OwnsComponents(t.mode));
         QVERIFY(OwnedComponents(t.page).contains(t.inner));

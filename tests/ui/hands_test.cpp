@@ -39,6 +39,7 @@
 #include <functional>
 
 using namespace wiztest;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -217,7 +218,7 @@ private Q_SLOTS:
         Arrive(page);
         Type(QStringLiteral("10.77.0.61{Tab}255.0.255.0"));
         ClickButton(page->BtnNext);
-        QCOMPARE(dialogs.Texts(), QStringList {"The Subnet Mask entered is invalid."});
+        QCOMPARE(dialogs.Texts(), QStringList {u"The Subnet Mask entered is invalid."_s});
         TypedOver(page->IPEditMask, QStringLiteral("255.255.255.0"));
 
         page->IPEditGateway->SetAddress(QStringLiteral("10.78.0.1"));

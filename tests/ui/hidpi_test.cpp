@@ -21,6 +21,7 @@
 #include <cstdlib>
 
 using namespace wiztest;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -264,7 +265,7 @@ private Q_SLOTS:
         const qreal crisp = SharpestEdge(drawn.grab().toImage(), title) / qreal(reference);
 
         // The same launcher with the 1x pictures as a product's own skin.
-        disc.Write("skin/ImgBGAutorun.jpg", Encoded(small, "JPG"));
+        disc.Write(u"skin/ImgBGAutorun.jpg"_s, Encoded(small, "JPG"));
         disc.Load("[Product]\nRes_Path=skin\n[FormRes_TImage]\nImgBGAutorun=ImgBGAutorun.jpg\n");
         TFormRes productSkin;
         TFormRes *const builtIn = FormRes;
@@ -290,16 +291,16 @@ private Q_SLOTS:
         const QImage face = TFormRes::BuiltInPicture(QStringLiteral("ImgBtnExitN"), 1);
         QImage faceTwice = TFormRes::BuiltInPicture(QStringLiteral("ImgBtnExitN"), 2);
         faceTwice.setDevicePixelRatio(1);
-        disc.Write("skin/bg.jpg", Encoded(Solid(600, 450, Qt::red), "JPG"));
-        disc.Write("skin/bg@2x.jpg", Encoded(Solid(1200, 900, Qt::darkGreen), "JPG"));
-        disc.Write("skin/exit.bmp", Encoded(face, "BMP"));
-        disc.Write("skin/exit@2x.bmp", Encoded(faceTwice, "BMP"));
-        disc.Write("skin/frame.jpg", Encoded(Solid(600, 323, Qt::red), "JPG"));
-        disc.Write("skin/frame@2x.jpg", Encoded(Solid(1201, 646, Qt::red), "JPG"));
-        disc.Write("skin/tutorial.jpg", Encoded(Solid(332, 275, Qt::red), "JPG"));
-        disc.Write("skin/tutorial@2x.bmp", Encoded(Solid(664, 550, Qt::red), "BMP"));
-        disc.Write("skin/noext", Encoded(Solid(190, 50, Qt::red), "BMP"));
-        disc.Write("skin/noext@2x", Encoded(Solid(380, 100, Qt::red), "BMP"));
+        disc.Write(u"skin/bg.jpg"_s, Encoded(Solid(600, 450, Qt::red), "JPG"));
+        disc.Write(u"skin/bg@2x.jpg"_s, Encoded(Solid(1200, 900, Qt::darkGreen), "JPG"));
+        disc.Write(u"skin/exit.bmp"_s, Encoded(face, "BMP"));
+        disc.Write(u"skin/exit@2x.bmp"_s, Encoded(faceTwice, "BMP"));
+        disc.Write(u"skin/frame.jpg"_s, Encoded(Solid(600, 323, Qt::red), "JPG"));
+        disc.Write(u"skin/frame@2x.jpg"_s, Encoded(Solid(1201, 646, Qt::red), "JPG"));
+        disc.Write(u"skin/tutorial.jpg"_s, Encoded(Solid(332, 275, Qt::red), "JPG"));
+        disc.Write(u"skin/tutorial@2x.bmp"_s, Encoded(Solid(664, 550, Qt::red), "BMP"));
+        disc.Write(u"skin/noext"_s, Encoded(Solid(190, 50, Qt::red), "BMP"));
+        disc.Write(u"skin/noext@2x"_s, Encoded(Solid(380, 100, Qt::red), "BMP"));
         disc.Load("[Product]\nRes_Path=skin\\\n[FormRes_TImage]\nImgBGAutorun=bg.jpg\n"
                   "ImgBtnExitN=exit.bmp\nImgFrameBG=frame.jpg\nImgTutorial=tutorial.jpg\n"
                   "ImgBGProgress=noext\nImgBtnH=exit.bmp\n");

@@ -18,6 +18,8 @@
 #include <X11/Xlib.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void WriteScript(const QString &path, const QByteArray &body)
@@ -220,7 +222,7 @@ void PlatformTest::lookupThenOpenAsksTheDesktopOnce()
     QCOMPARE(Shell().FindExecutable(guide), int(SE_OK));
     QCOMPARE(Shell().Execute(QStringLiteral("open"), other), int(SE_OK));
     QCOMPARE(ReadAll(calls), QByteArray("filetype\ndefault\n").repeated(4));
-    QCOMPARE(ReadAll(opened), (guide + '\n' + guide + '\n' + other + '\n').toLocal8Bit());
+    QCOMPARE(ReadAll(opened), (guide + u'\n' + guide + u'\n' + other + u'\n').toLocal8Bit());
     qunsetenv("QRX_MIME_CALLS");
 }
 
@@ -446,7 +448,7 @@ void PlatformTest::printDialogToPdf()
     QVERIFY(process.waitForFinished(20000));
     QStringList read;
     QList<int> indents;
-    for (const QString &raw : QString::fromUtf8(process.readAllStandardOutput()).split('\n')) {
+    for (const QString &raw : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n')) {
         if (raw.trimmed().isEmpty())
             continue;
         read << raw.simplified();
@@ -454,8 +456,8 @@ void PlatformTest::printDialogToPdf()
     }
     // Character for character: no ligature stands in for "ffi".
     QCOMPARE(read,
-             QStringList({"Network Settings", "IP Address: 192.168.0.10", "Wireless Settings",
-                          "Key: office ffi"}));
+             QStringList({u"Network Settings"_s, u"IP Address: 192.168.0.10"_s,
+                          u"Wireless Settings"_s, u"Key: office ffi"_s}));
     QVERIFY(indents[1] > indents[0]);
     QCOMPARE(indents[2], indents[0]);
     QCOMPARE(indents[3], indents[1]);

@@ -8,6 +8,8 @@
 #include <QTextDocument>
 #include <QTextFragment>
 
+using namespace Qt::StringLiterals;
+
 class RtfReaderTest : public QObject {
     Q_OBJECT
 
@@ -80,7 +82,7 @@ private Q_SLOTS:
         QTextDocument doc;
         CRtfReader::Read(rtf, &doc);
         // The document's plain text shows a no-break space as a blank.
-        QCOMPARE(doc.toPlainText(), QString(text).replace(QChar(0x00A0), QChar(' ')));
+        QCOMPARE(doc.toPlainText(), QString(text).replace(QChar(0x00A0), QChar(u' ')));
     }
 
     void formats()
@@ -93,7 +95,9 @@ private Q_SLOTS:
         QStringList texts;
         for (const Run &run : runs)
             texts << run.text;
-        QCOMPARE(texts, QStringList({"n ", "b", "i", "u", "x", "big", "all", " p"}));
+        QCOMPARE(
+            texts,
+            QStringList({u"n "_s, u"b"_s, u"i"_s, u"u"_s, u"x"_s, u"big"_s, u"all"_s, u" p"_s}));
         QCOMPARE(runs[0].format.fontPointSize(), 8.0);
         QCOMPARE(runs[0].format.fontWeight(), int(QFont::Normal));
         QCOMPARE(runs[1].format.fontWeight(), int(QFont::Bold));

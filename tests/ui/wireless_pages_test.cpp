@@ -47,6 +47,7 @@
 #include <unistd.h>
 
 using namespace wiztest;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -266,12 +267,14 @@ private Q_SLOTS:
             QCOMPARE(page->geometry(), QRect(0, 0, 600, 323));
             QVERIFY(page->isHidden());
         }
-        QCOMPARE(names,
-                 QStringList({"FrameWlProfBand1", "FrameWlProfSSID1", "FrameWlProfSecurity1",
-                              "FrameWlProfWEP1", "FrameWlProfPSK1", "FrameWlProfConfirm1"}));
-        QCOMPARE(classes,
-                 QStringList({"TFrameWlProfBand", "TFrameWlProfSSID", "TFrameWlProfSecurity",
-                              "TFrameWlProfWEP", "TFrameWlProfPSK", "TFrameWlProfConfirm"}));
+        QCOMPARE(
+            names,
+            QStringList({u"FrameWlProfBand1"_s, u"FrameWlProfSSID1"_s, u"FrameWlProfSecurity1"_s,
+                         u"FrameWlProfWEP1"_s, u"FrameWlProfPSK1"_s, u"FrameWlProfConfirm1"_s}));
+        QCOMPARE(
+            classes,
+            QStringList({u"TFrameWlProfBand"_s, u"TFrameWlProfSSID"_s, u"TFrameWlProfSecurity"_s,
+                         u"TFrameWlProfWEP"_s, u"TFrameWlProfPSK"_s, u"TFrameWlProfConfirm"_s}));
         QCOMPARE(Profile()->CurrentPage, nullptr);
         // The band page: the common frame and a list that is never filled.
         TFrameWlProfBand *band = Profile()->FrameWlProfBand1;
@@ -286,14 +289,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("security");
         QTest::addColumn<QStringList>("pages");
         QTest::newRow("none") << int(SecNone)
-                              << QStringList {"FrameWlProfSSID1", "FrameWlProfSecurity1",
-                                              "FrameWlProfConfirm1"};
+                              << QStringList {u"FrameWlProfSSID1"_s, u"FrameWlProfSecurity1"_s,
+                                              u"FrameWlProfConfirm1"_s};
         QTest::newRow("wep") << int(SecWep)
-                             << QStringList {"FrameWlProfSSID1", "FrameWlProfSecurity1",
-                                             "FrameWlProfWEP1", "FrameWlProfConfirm1"};
+                             << QStringList {u"FrameWlProfSSID1"_s, u"FrameWlProfSecurity1"_s,
+                                             u"FrameWlProfWEP1"_s, u"FrameWlProfConfirm1"_s};
         QTest::newRow("wpa-psk") << int(SecPsk)
-                                 << QStringList {"FrameWlProfSSID1", "FrameWlProfSecurity1",
-                                                 "FrameWlProfPSK1", "FrameWlProfConfirm1"};
+                                 << QStringList {u"FrameWlProfSSID1"_s, u"FrameWlProfSecurity1"_s,
+                                                 u"FrameWlProfPSK1"_s, u"FrameWlProfConfirm1"_s};
     }
     void sequences()
     {
@@ -350,7 +353,7 @@ private Q_SLOTS:
         SendMessage(MainWindow(), UM_UDP_REPLY, REQ_WLSETTING, 1);
         SendMessage(MainWindow(), UM_UDP_TIMEOUT, REQ_LOGIN, 0);
         SendMessage(MainWindow(), UM_UDP_EVENT, 150, 34);
-        QCOMPARE(probe->got, QStringList({"8066 5 1", "8067 2 0", "8068 150 34"}));
+        QCOMPARE(probe->got, QStringList({u"8066 5 1"_s, u"8067 2 0"_s, u"8068 150 34"_s}));
         Profile()->CurrentPage = saved;
     }
 
@@ -385,18 +388,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QStringList>("chain");
         QTest::newRow("ssid") << -1 << "FrameWlProfSSID1"
-                              << QStringList {"EdtSSID", "BtnNext", "BtnBack", "BtnExit"};
+                              << QStringList {u"EdtSSID"_s, u"BtnNext"_s, u"BtnBack"_s,
+                                              u"BtnExit"_s};
         QTest::newRow("security") << -2 << "FrameWlProfSecurity1"
-                                  << QStringList {"CmbSecurity", "BtnNext", "BtnBack", "BtnExit"};
+                                  << QStringList {u"CmbSecurity"_s, u"BtnNext"_s, u"BtnBack"_s,
+                                                  u"BtnExit"_s};
         QTest::newRow("wep") << int(SecWep) << "FrameWlProfWEP1"
-                             << QStringList {"CmbWEP",  "EdtKey1", "CmbAuthen",
-                                             "BtnNext", "BtnBack", "BtnExit"};
+                             << QStringList {u"CmbWEP"_s,  u"EdtKey1"_s, u"CmbAuthen"_s,
+                                             u"BtnNext"_s, u"BtnBack"_s, u"BtnExit"_s};
         QTest::newRow("psk") << int(SecPsk) << "FrameWlProfPSK1"
-                             << QStringList {"CmbWPAMode", "EdtPassphrase", "CmbCipher",
-                                             "BtnNext",    "BtnBack",       "BtnExit"};
+                             << QStringList {u"CmbWPAMode"_s, u"EdtPassphrase"_s, u"CmbCipher"_s,
+                                             u"BtnNext"_s,    u"BtnBack"_s,       u"BtnExit"_s};
         QTest::newRow("confirm") << int(SecNone) << "FrameWlProfConfirm1"
-                                 << QStringList {"BtnSave", "BtnPrint", "BtnNext", "BtnBack",
-                                                 "BtnExit"};
+                                 << QStringList {u"BtnSave"_s, u"BtnPrint"_s, u"BtnNext"_s,
+                                                 u"BtnBack"_s, u"BtnExit"_s};
     }
     void accessibleNamesAndTabOrder()
     {
@@ -558,7 +563,8 @@ private Q_SLOTS:
         TypeMore(Ssid()->EdtSSID, QStringLiteral("abc"));
         QCOMPARE(Ssid()->EdtSSID->text(), tooLong.left(30) + QStringLiteral("ab"));
         NextTo(QStringLiteral("FrameWlProfSecurity1"));
-        QCOMPARE(QByteArray(GlobalVar.pendingConfig.wl.ssid), (tooLong.left(30) + "ab").toLatin1());
+        QCOMPARE(QByteArray(GlobalVar.pendingConfig.wl.ssid),
+                 (tooLong.left(30) + u"ab"_s).toLatin1());
     }
 
     // ---- The security page
@@ -636,10 +642,8 @@ private Q_SLOTS:
                                   << "ER_WEP64";
         QTest::newRow("64 eleventh cannot be typed") << 0 << "0123456789A"
                                                      << "";
-        QTest::newRow("64 5 bytes in 4 characters") << 0 << a4 + "bcd"
-                                                    << "";
-        QTest::newRow("64 5 characters in 6 bytes") << 0 << a4 + "bcde"
-                                                    << "ER_WEP64";
+        QTest::newRow("64 5 bytes in 4 characters") << 0 << a4 + u"bcd"_s << "";
+        QTest::newRow("64 5 characters in 6 bytes") << 0 << a4 + u"bcde"_s << "ER_WEP64";
         QTest::newRow("64 10 characters not hex")
             << 0 << QString(10, QChar(0x00E4)) << "ER_WEP64Hex";
         QTest::newRow("128 text 13") << 1 << "thirteen char"
@@ -652,10 +656,10 @@ private Q_SLOTS:
                                 << "ER_WEP128";
         QTest::newRow("128 5") << 1 << "abcde"
                                << "ER_WEP128";
-        QTest::newRow("128 13 bytes in 5 characters") << 1 << euro + euro + euro + euro + "a"
-                                                      << "";
-        QTest::newRow("128 13 characters in 14 bytes") << 1 << a4 + "hirteen char"
-                                                       << "ER_WEP128";
+        QTest::newRow("128 13 bytes in 5 characters")
+            << 1 << euro + euro + euro + euro + u"a"_s << "";
+        QTest::newRow("128 13 characters in 14 bytes")
+            << 1 << a4 + u"hirteen char"_s << "ER_WEP128";
     }
     void wepRules()
     {
@@ -690,10 +694,10 @@ private Q_SLOTS:
         } else {
             DrainPosted();
             QCOMPARE(Inner(), QStringLiteral("FrameWlProfWEP1"));
-            const QHash<QString, QString> texts {{"ER_WEP64Hex", "64 hex"},
-                                                 {"ER_WEP64", "64 length"},
-                                                 {"ER_WEP128Hex", "128 hex"},
-                                                 {"ER_WEP128", "128 length"}};
+            const QHash<QString, QString> texts {{u"ER_WEP64Hex"_s, u"64 hex"_s},
+                                                 {u"ER_WEP64"_s, u"64 length"_s},
+                                                 {u"ER_WEP128Hex"_s, u"128 hex"_s},
+                                                 {u"ER_WEP128"_s, u"128 length"_s}};
             QCOMPARE(dialogs.shown.size(), 1);
             QCOMPARE(Message(), texts.value(refusal));
             QCOMPARE(dialogs.shown[0].kind, MsgKind::Error);
@@ -787,10 +791,8 @@ private Q_SLOTS:
                            << "";
         QTest::newRow("63") << QString(63, QLatin1Char('p')) << "";
         QTest::newRow("64 hex") << hex64 << "";
-        QTest::newRow("64 one not hex") << hex64.left(63) + "g"
-                                        << "ER_PSKKeyHex";
-        QTest::newRow("65th cannot be typed") << hex64 + "0"
-                                              << "";
+        QTest::newRow("64 one not hex") << hex64.left(63) + u"g"_s << "ER_PSKKeyHex";
+        QTest::newRow("65th cannot be typed") << hex64 + u"0"_s << "";
         QTest::newRow("blanks and non-ASCII") << QStringLiteral("pass w\u00f6rd 1") << "";
         QTest::newRow("8 bytes in 4 characters") << QString(4, QChar(0x00E4)) << "";
         QTest::newRow("7 bytes") << QStringLiteral("\u00e4bcde") << "ER_PSKKey";
@@ -850,7 +852,7 @@ private Q_SLOTS:
         QCOMPARE(page->CmbCipher->count(), 1);
         QCOMPARE(page->CmbCipher->currentText(), QStringLiteral("TKIP and AES"));
         const std::tuple<int, QString, int> modes[]
-            = {{1, "AES", 1}, {0, "TKIP", 0}, {2, "TKIP and AES", 2}, {1, "AES", 1}};
+            = {{1, u"AES"_s, 1}, {0, u"TKIP"_s, 0}, {2, u"TKIP and AES"_s, 2}, {1, u"AES"_s, 1}};
         for (const auto &[mode, cipher, value] : modes) {
             Pick(page->CmbWPAMode, mode);
             QCOMPARE(page->CmbCipher->count(), 1);
@@ -875,14 +877,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("security");
         QTest::addColumn<QStringList>("captions");
         QTest::addColumn<QStringList>("values");
-        QTest::newRow("none") << int(SecNone) << QStringList {"", "", ""}
-                              << QStringList {"None", "", "", ""};
+        QTest::newRow("none") << int(SecNone) << QStringList {u""_s, u""_s, u""_s}
+                              << QStringList {u"None"_s, u""_s, u""_s, u""_s};
         QTest::newRow("wep 128 shared")
-            << int(SecWep) << QStringList {"WEP Key Length:", "Authentication:", "Key:"}
-            << QStringList {"WEP", "128 bit", "Shared", "0123456789abcdefABCDEF0123"};
-        QTest::newRow("wpa2") << int(SecPsk) << QStringList {"WPA Mode:", "Cipher Type:", "Key:"}
-                              << QStringList {"WPA-PSK", "WPA2 Only", "AES",
-                                              "correct horse battery"};
+            << int(SecWep) << QStringList {u"WEP Key Length:"_s, u"Authentication:"_s, u"Key:"_s}
+            << QStringList {u"WEP"_s, u"128 bit"_s, u"Shared"_s, u"0123456789abcdefABCDEF0123"_s};
+        QTest::newRow("wpa2") << int(SecPsk)
+                              << QStringList {u"WPA Mode:"_s, u"Cipher Type:"_s, u"Key:"_s}
+                              << QStringList {u"WPA-PSK"_s, u"WPA2 Only"_s, u"AES"_s,
+                                              u"correct horse battery"_s};
     }
     void summary()
     {
@@ -957,7 +960,7 @@ private Q_SLOTS:
         QCOMPARE(page->LblSecurity->text(), QStringLiteral("None"));
         for (const QLabel *row : {page->LbInfo1, page->LbInfo2, page->LbInfo3, page->LblInfo1,
                                   page->LblInfo2, page->LblInfo3})
-            QVERIFY2(row->text().isEmpty(), qPrintable(row->objectName() + ": " + row->text()));
+            QVERIFY2(row->text().isEmpty(), qPrintable(row->objectName() + u": "_s + row->text()));
         QTemporaryDir folder;
         dialogs.saveAnswer = folder.filePath(QStringLiteral("settings.txt"));
         ClickButton(page->BtnSave);
@@ -1024,14 +1027,14 @@ private Q_SLOTS:
         old.close();
         // A cancelled dialog does nothing.
         ClickButton(Confirm()->BtnSave);
-        QCOMPARE(dialogs.saveFilters, QStringList({"Text File(*.txt)|.txt"}));
+        QCOMPARE(dialogs.saveFilters, QStringList({u"Text File(*.txt)|.txt"_s}));
         QCOMPARE(ReadFile(path).size(), 4000);
         dialogs.saveAnswer = path;
         ClickButton(Confirm()->BtnSave);
         QCOMPARE(ReadFile(path), expected);
         QCOMPARE(expected.count("\r\n"), security == SecNone ? 7 : 10);
         QVERIFY(dialogs.shown.isEmpty());
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"settings.txt"}));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({u"settings.txt"_s}));
         QCOMPARE(Inner(), QStringLiteral("FrameWlProfConfirm1"));
     }
 
@@ -1081,7 +1084,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs.shown.size(), 3);
         QCOMPARE(dialogs.shown[2].text, text + QDir::toNativeSeparators(path));
         QCOMPARE(ReadFile(path), QByteArray("old content\r\n"));
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"old.txt"}));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({u"old.txt"_s}));
         QCOMPARE(Inner(), QStringLiteral("FrameWlProfConfirm1"));
     }
 
@@ -1115,7 +1118,7 @@ private Q_SLOTS:
         QVERIFY(saved.startsWith("Network Settings\r\n\tIP Address: 192.168.0.10\r\n"));
         QCOMPARE(saved.count("\r\n"), 7);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
-                 QStringList({"locked.txt", "settings.txt"}));
+                 QStringList({u"locked.txt"_s, u"settings.txt"_s}));
 
         // A file that cannot be written either, and a new file there: the message, nothing
         // changed.
@@ -1131,7 +1134,7 @@ private Q_SLOTS:
         }
         QCOMPARE(ReadFile(locked), QByteArray(4000, 'o'));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
-                 QStringList({"locked.txt", "settings.txt"}));
+                 QStringList({u"locked.txt"_s, u"settings.txt"_s}));
     }
 
     // ---- Print
@@ -1141,13 +1144,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("security");
         QTest::addColumn<QStringList>("lines");
         const QStringList lan
-            = {"Network Settings",     "IP Address: 192.168.0.10", "Subnet: 255.255.255.0",
-               "Gateway: 192.168.0.1", "Wireless Settings",        "SSID office"};
-        QTest::newRow("none") << int(SecNone) << lan + QStringList {"Security Mode: None"};
+            = {u"Network Settings"_s,     u"IP Address: 192.168.0.10"_s, u"Subnet: 255.255.255.0"_s,
+               u"Gateway: 192.168.0.1"_s, u"Wireless Settings"_s,        u"SSID office"_s};
+        QTest::newRow("none") << int(SecNone) << lan + QStringList {u"Security Mode: None"_s};
         QTest::newRow("wpa2") << int(SecPsk)
                               << lan
-                + QStringList {"Security Mode: WPA-PSK", "WPA Mode: WPA2 Only", "Cipher Type: AES",
-                               "Key: correct horse battery"};
+                + QStringList {u"Security Mode: WPA-PSK"_s, u"WPA Mode: WPA2 Only"_s,
+                               u"Cipher Type: AES"_s, u"Key: correct horse battery"_s};
     }
     void printToPdf()
     {
@@ -1181,11 +1184,11 @@ private Q_SLOTS:
         QCOMPARE(process.exitCode(), 0);
         QStringList read;
         int headingIndent = -1;
-        for (const QString &raw : QString::fromUtf8(process.readAllStandardOutput()).split('\n')) {
+        for (const QString &raw : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n')) {
             if (raw.trimmed().isEmpty())
                 continue;
             const int indent
-                = int(raw.size() - QString(raw).remove(QRegularExpression("^ +")).size());
+                = int(raw.size() - QString(raw).remove(QRegularExpression(u"^ +"_s)).size());
             const QString text = raw.simplified();
             if (text.startsWith(QLatin1String("Network")))
                 headingIndent = indent;

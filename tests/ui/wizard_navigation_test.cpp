@@ -27,6 +27,7 @@
 #include <QTest>
 
 using namespace wiztest;
+using namespace Qt::StringLiterals;
 
 class WizardNavigationTest : public QObject, public WizardFixture {
     Q_OBJECT
@@ -107,10 +108,10 @@ private Q_SLOTS:
             QCOMPARE(page->isVisible(), page == wizard->CurPage);
         }
         QCOMPARE(names,
-                 QStringList({"FrameWelcome1", "FrameLicense1", "FrameTutorial1", "FrameDevList1",
-                              "FramePassword1", "FrameSetupMethod1", "FrameDevIPCfg1",
-                              "FrameSetWlMethod1", "FrameWPSMethod1", "FrameSuccess1",
-                              "FrameWlProfile1", "FrameTutorial21"}));
+                 QStringList({u"FrameWelcome1"_s, u"FrameLicense1"_s, u"FrameTutorial1"_s,
+                              u"FrameDevList1"_s, u"FramePassword1"_s, u"FrameSetupMethod1"_s,
+                              u"FrameDevIPCfg1"_s, u"FrameSetWlMethod1"_s, u"FrameWPSMethod1"_s,
+                              u"FrameSuccess1"_s, u"FrameWlProfile1"_s, u"FrameTutorial21"_s}));
         QCOMPARE(wizard->size(), QSize(600, 450));
         QVERIFY(wizard->windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(wizard->font().pointSize(), 8);
@@ -199,41 +200,41 @@ private Q_SLOTS:
         Place(from);
         // The licence was accepted on the way here; a fresh run asks again.
         GlobalVar.LicenseAccepted = false;
-        if (prep == "accept") {
+        if (prep == u"accept"_s) {
             wizard->FrameLicense1->ChkAccept->setChecked(false);
             ClickIndicator(wizard->FrameLicense1->ChkAccept);
             QVERIFY(wizard->FrameLicense1->ChkAccept->isChecked());
-        } else if (prep == "static") {
+        } else if (prep == u"static"_s) {
             ClickRadio(wizard->FrameSetupMethod1->RBtnSetIP);
-        } else if (prep == "dhcp") {
+        } else if (prep == u"dhcp"_s) {
             ClickRadio(wizard->FrameSetupMethod1->RBtnSetIPDHCP);
-        } else if (prep == "advance") {
+        } else if (prep == u"advance"_s) {
             wizard->FrameSetupMethod1->RBtnSetAdvance->setVisible(true);
             ClickRadio(wizard->FrameSetupMethod1->RBtnSetAdvance);
-        } else if (prep == "wps") {
+        } else if (prep == u"wps"_s) {
             ClickRadio(wizard->FrameSetWlMethod1->RBtnWPS);
-        } else if (prep == "manual") {
+        } else if (prep == u"manual"_s) {
             ClickRadio(wizard->FrameSetWlMethod1->RBtnWPS);
             ClickRadio(wizard->FrameSetWlMethod1->RBtnManual);
-        } else if (prep == "shownext") {
+        } else if (prep == u"shownext"_s) {
             wizard->FrameSuccess1->BtnNext->setVisible(true);
-        } else if (prep == "device") {
+        } else if (prep == u"device"_s) {
             wizard->FrameDevList1->AddDevice(DeviceEntry {});
             wizard->FrameDevList1->LvDevList->setCurrentItem(
                 wizard->FrameDevList1->LvDevList->Row(0));
-        } else if (prep == "profile") {
+        } else if (prep == u"profile"_s) {
             // Through the inner pages to the confirmation page; with no device its send fails
             // and the switch lets the wizard go on.
             TFrameWlProfile *profile = wizard->FrameWlProfile1;
             auto inner = [profile] { return profile->CurrentPage->objectName(); };
             QCOMPARE(inner(), QStringLiteral("FrameWlProfSSID1"));
             profile->FrameWlProfSSID1->EdtSSID->setText(QStringLiteral("office"));
-            Click("BtnNext");
+            Click(u"BtnNext"_s);
             QTRY_COMPARE(inner(), QStringLiteral("FrameWlProfSecurity1"));
-            Click("BtnNext");
+            Click(u"BtnNext"_s);
             QTRY_COMPARE(inner(), QStringLiteral("FrameWlProfConfirm1"));
             GlobalVar.NonWorking = true;
-        } else if (prep == "nonworking") {
+        } else if (prep == u"nonworking"_s) {
             // No device here: the page's request fails, and the switch lets the wizard go on.
             GlobalVar.NonWorking = true;
         }
@@ -249,18 +250,18 @@ private Q_SLOTS:
         QVERIFY(wizard->CurPage->isVisible());
         QCOMPARE(Page(from)->isVisible(), false);
         QCOMPARE(wizard->CurPage->PrevPage, Page(from));
-        if (from == "FrameSetupMethod1" && to == "FrameSetWlMethod1") {
+        if (from == u"FrameSetupMethod1"_s && to == u"FrameSetWlMethod1"_s) {
             // The dynamic option skips the IP page and starts the wireless pages afresh.
             QCOMPARE(GlobalVar.SetupChoice, 1);
             QVERIFY(GlobalVar.pendingConfig == GlobalVar.currentConfig);
         }
-        if (from == "FrameDevIPCfg1") {
+        if (from == u"FrameDevIPCfg1"_s) {
             QCOMPARE(GlobalVar.SetupChoice, 1);
             QVERIFY(GlobalVar.pendingConfig == GlobalVar.currentConfig);
         }
-        if (from == "FrameSetWlMethod1")
-            QCOMPARE(GlobalVar.WirelessMethod, prep == "wps" ? 0 : 1);
-        if (from == "FrameLicense1")
+        if (from == u"FrameSetWlMethod1"_s)
+            QCOMPARE(GlobalVar.WirelessMethod, prep == u"wps"_s ? 0 : 1);
+        if (from == u"FrameLicense1"_s)
             QVERIFY(GlobalVar.LicenseAccepted);
     }
 
@@ -270,7 +271,7 @@ private Q_SLOTS:
     {
         GlobalVar.currentConfig.lan.lanIp = 0xC0A80102;
         GlobalVar.pendingConfig.lan.lanIp = 0x0A000001;
-        Place("FrameSetupMethod1");
+        Place(u"FrameSetupMethod1"_s);
         GlobalVar.SetupChoice = 1;
         PostMessage(MainWindow(), UM_WIZARD_CMD, WIZ_NEXT, 0);
         QTRY_COMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
@@ -282,7 +283,7 @@ private Q_SLOTS:
         DrainPosted();
         QCOMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
 
-        Place("FrameSetupMethod1");
+        Place(u"FrameSetupMethod1"_s);
         GlobalVar.SetupChoice = -1;
         wizard->GoNext(0);
         QCOMPARE(Current(), QStringLiteral("FrameSetupMethod1"));
@@ -331,13 +332,13 @@ private Q_SLOTS:
         QFETCH(QString, to);
         if (!prep.isEmpty()) {
             // The option as the user left it on the setup method page.
-            Place("FrameSetupMethod1");
-            ClickRadio(prep == "static" ? wizard->FrameSetupMethod1->RBtnSetIP
-                                        : wizard->FrameSetupMethod1->RBtnSetIPDHCP);
+            Place(u"FrameSetupMethod1"_s);
+            ClickRadio(prep == u"static"_s ? wizard->FrameSetupMethod1->RBtnSetIP
+                                           : wizard->FrameSetupMethod1->RBtnSetIPDHCP);
         }
         Place(from);
         QVERIFY(wizard->CurPage->PrevPage != nullptr);
-        Click("BtnBack");
+        Click(u"BtnBack"_s);
         QTRY_COMPARE(Current(), to);
         QCOMPARE(Page(from)->PrevPage, nullptr); // left backward
         QCOMPARE(Page(from)->isVisible(), false);
@@ -357,14 +358,14 @@ private Q_SLOTS:
         QFETCH(QString, from);
         Place(from);
         wizard->setResult(mrNone);
-        Click("BtnBack");
+        Click(u"BtnBack"_s);
         QTRY_COMPARE(wizard->result(), int(mrCancel));
         QVERIFY(!wizard->isVisible());
         QCOMPARE(Current(), from);
     }
     void backDoesNothing()
     {
-        Place("FrameWelcome1");
+        Place(u"FrameWelcome1"_s);
         wizard->setResult(mrNone);
         PostMessage(MainWindow(), UM_WIZARD_CMD, WIZ_BACK, 0);
         DrainPosted();
@@ -444,7 +445,7 @@ private Q_SLOTS:
         SendMessage(MainWindow(), UM_UDP_TIMEOUT, REQ_GETCONFIG, 0);
         SendMessage(MainWindow(), UM_UDP_EVENT, 3, 34);
         SendMessage(MainWindow(), UM_UDP_READ, 1, 1); // not for the pages
-        QCOMPARE(probe->got, QStringList({"8066 2 1", "8067 6 0", "8068 3 34"}));
+        QCOMPARE(probe->got, QStringList({u"8066 2 1"_s, u"8067 6 0"_s, u"8068 3 34"_s}));
         wizard->CurPage = nullptr;
         SendMessage(MainWindow(), UM_UDP_REPLY, REQ_LOGIN, 1); // dropped
         QCOMPARE(probe->got.size(), 3);
@@ -465,7 +466,7 @@ private Q_SLOTS:
         auto *b = new Watch(wizard.get(), &order);
         b->setObjectName("B");
         wizard.reset();
-        QCOMPARE(order, QStringList({"A", "B"}));
+        QCOMPARE(order, QStringList({u"A"_s, u"B"_s}));
     }
 };
 

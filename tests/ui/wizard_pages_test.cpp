@@ -31,6 +31,7 @@
 #include <functional>
 
 using namespace wiztest;
+using namespace Qt::StringLiterals;
 
 class WizardPagesTest : public QObject, public WizardFixture {
     Q_OBJECT
@@ -71,8 +72,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         InstallFakes();
-        disc.Write("license.rtf", SampleRtf());
-        disc.Write("license.txt", "Plain terms \xC3\xBC\xC3\x9F.\nSecond line.\n");
+        disc.Write(u"license.rtf"_s, SampleRtf());
+        disc.Write(u"license.txt"_s, "Plain terms \xC3\xBC\xC3\x9F.\nSecond line.\n");
     }
     void cleanupTestCase() { RemoveFakes(); }
     void init() { ResetFakes(); }
@@ -199,7 +200,7 @@ private Q_SLOTS:
             QTRY_COMPARE(Current(), QStringLiteral("FrameDevList1"));
             QCOMPARE(wizard->FrameTutorial21->PrevPage,
                      static_cast<TFrameBase *>(wizard->FrameTutorial1));
-            ClickButton(wizard->CurPage->findChild<QAbstractButton *>("BtnBack"));
+            ClickButton(wizard->CurPage->findChild<QAbstractButton *>(u"BtnBack"_s));
         });
         QCOMPARE(result, int(mrCancel));
         QCOMPARE(Current(), QStringLiteral("FrameTutorial1"));
@@ -214,7 +215,7 @@ private Q_SLOTS:
         QTRY_COMPARE(Current(), QStringLiteral("FrameDevList1"));
         QCOMPARE(RunWizard([&] {
                      QVERIFY(wizard->FrameDevList1->isVisible());
-                     ClickButton(wizard->CurPage->findChild<QAbstractButton *>("BtnBack"));
+                     ClickButton(wizard->CurPage->findChild<QAbstractButton *>(u"BtnBack"_s));
                  }),
                  int(mrCancel));
         QCOMPARE(Current(), QStringLiteral("FrameTutorial1"));
@@ -297,12 +298,12 @@ private Q_SLOTS:
                 QVERIFY(!button->FaceOver().isNull());
                 QVERIFY(!button->FaceDown().isNull());
             }
-            QVERIFY2(names.contains("BtnExit"), qPrintable(page->objectName()));
-            const QLabel *background = page->findChild<QLabel *>("ImgBG");
+            QVERIFY2(names.contains(u"BtnExit"_s), qPrintable(page->objectName()));
+            const QLabel *background = page->findChild<QLabel *>(u"ImgBG"_s);
             QVERIFY(background && !background->pixmap().isNull());
         }
-        QCOMPARE(wizard->FrameDevList1->findChild<TTrifaceBtn *>("BtnCfg")->x(), 492);
-        QCOMPARE(wizard->FrameDevList1->findChild<TTrifaceBtn *>("BtnCfg")->text(),
+        QCOMPARE(wizard->FrameDevList1->findChild<TTrifaceBtn *>(u"BtnCfg"_s)->x(), 492);
+        QCOMPARE(wizard->FrameDevList1->findChild<TTrifaceBtn *>(u"BtnCfg"_s)->text(),
                  QStringLiteral("Configure"));
         QCOMPARE(wizard->FrameTutorial1->ImgTutorial->geometry(), QRect(134, 10, 332, 275));
         QCOMPARE(wizard->FrameTutorial21->ImgTutorial2->geometry(), QRect(16, 24, 552, 240));
@@ -315,7 +316,7 @@ private Q_SLOTS:
         Start("[TFrameTutorial]\nImgTutorial=x\nImgBG=y\n");
         QVERIFY(!wizard->FrameTutorial1->ImgTutorial->pixmap().isNull());
         QCOMPARE(wizard->FrameTutorial1->ImgTutorial->text(), QString());
-        const QLabel *background = wizard->FrameTutorial1->findChild<QLabel *>("ImgBG");
+        const QLabel *background = wizard->FrameTutorial1->findChild<QLabel *>(u"ImgBG"_s);
         QVERIFY(background && !background->pixmap().isNull());
         QCOMPARE(background->text(), QString());
     }

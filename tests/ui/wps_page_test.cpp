@@ -38,6 +38,7 @@
 
 using namespace wiztest;
 using namespace handwire;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -235,7 +236,7 @@ private:
             QCOMPARE(dialogs.Texts(), QStringList());
             QCOMPARE(QString::fromUtf8(GlobalVar.currentConfig.wl.ssid), QStringLiteral("wps-net"));
         } else {
-            QCOMPARE(dialogs.Texts(), QStringList({"Unable to connect to the device."}));
+            QCOMPARE(dialogs.Texts(), QStringList({u"Unable to connect to the device."_s}));
             QCOMPARE(dialogs.shown[0].kind, MsgKind::Error);
             DrainPosted();
             QCOMPARE(Current(), QStringLiteral("FrameWPSMethod1"));
@@ -373,60 +374,60 @@ private Q_SLOTS:
             << ""
             << "3 257 +5000 34 2"
             << "WPSPBC GetConfig" << true << 10000
-            << QStringList {"TFrameWPSMethod::RecvWPSStatus 3=Start WSC Process",
-                            "TFrameWPSMethod::RecvWPSStatus 257=PBC:TOO MANY AP", configured,
+            << QStringList {u"TFrameWPSMethod::RecvWPSStatus 3=Start WSC Process"_s,
+                            u"TFrameWPSMethod::RecvWPSStatus 257=PBC:TOO MANY AP"_s, configured,
                             // during the pause
-                            "TFrameWPSMethod::WndProc ignore UM_UDP_EVENT 150, 2"};
+                            u"TFrameWPSMethod::WndProc ignore UM_UDP_EVENT 150, 2"_s};
         QTest::newRow("idle 90 s after the start")
             << ""
             << ""
             << ""
             << "3 +90000 1"
             << "WPSPBC GetConfig" << true << 25000
-            << QStringList {"TFrameWPSMethod::RecvWPSStatus 1=Idle"};
+            << QStringList {u"TFrameWPSMethod::RecvWPSStatus 1=Idle"_s};
         QTest::newRow("idle exactly 100 s after the start")
             << ""
             << ""
             << ""
             << "3 +100000 1"
             << "WPSPBC GetConfig" << true << 25000
-            << QStringList {"TFrameWPSMethod::RecvWPSStatus 1=Idle"};
+            << QStringList {u"TFrameWPSMethod::RecvWPSStatus 1=Idle"_s};
         QTest::newRow("idle 100.001 s after the start")
             << ""
             << ""
             << ""
             << "3 +100001 1"
-            << "WPSPBC" << false << 0 << QStringList {"TFrameWPSMethod::RecvWPSStatus 1=Idle"};
+            << "WPSPBC" << false << 0 << QStringList {u"TFrameWPSMethod::RecvWPSStatus 1=Idle"_s};
         QTest::newRow("idle 101 s after the start")
             << ""
             << ""
             << ""
             << "3 +101000 1"
-            << "WPSPBC" << false << 0 << QStringList {"TFrameWPSMethod::RecvWPSStatus 1=Idle"};
+            << "WPSPBC" << false << 0 << QStringList {u"TFrameWPSMethod::RecvWPSStatus 1=Idle"_s};
         QTest::newRow("idle without a start")
             << ""
             << ""
             << ""
             << "1"
-            << "WPSPBC" << false << 0 << QStringList {"TFrameWPSMethod::RecvWPSStatus 1=Idle"};
+            << "WPSPBC" << false << 0 << QStringList {u"TFrameWPSMethod::RecvWPSStatus 1=Idle"_s};
         QTest::newRow("wsc failure")
             << ""
             << ""
             << ""
             << "3 2"
             << "WPSPBC" << false << 0
-            << QStringList {"TFrameWPSMethod::RecvWPSStatus 2=WSC Fail(Ignore this if "
-                            "Intel/Marvell registrar used)"};
+            << QStringList {u"TFrameWPSMethod::RecvWPSStatus 2=WSC Fail(Ignore this if "
+                            u"Intel/Marvell registrar used)"_s};
         QTest::newRow("nothing deciding within the limit")
             << ""
             << ""
             << ""
             << "3 257 ? 10"
             << "WPSPBC" << false << 0
-            << QStringList {"TFrameWPSMethod::RecvWPSStatus 257=PBC:TOO MANY AP",
-                            "TFrameWPSMethod::WndProc UM_UDP_EVENT, 151, 7",
-                            "TFrameWPSMethod::RecvWPSStatus 10=Send M1",
-                            "TFrameWPSMethod::TimerTimeroutTimer"};
+            << QStringList {u"TFrameWPSMethod::RecvWPSStatus 257=PBC:TOO MANY AP"_s,
+                            u"TFrameWPSMethod::WndProc UM_UDP_EVENT, 151, 7"_s,
+                            u"TFrameWPSMethod::RecvWPSStatus 10=Send M1"_s,
+                            u"TFrameWPSMethod::TimerTimeroutTimer"_s};
         // The limit runs from the device's acceptance: a "Start" at 70 % of it does not start
         // it again, so the run fails before the "Configured" at 135 %.
         QTest::newRow("limit from the acceptance, whatever follows")
@@ -435,8 +436,8 @@ private Q_SLOTS:
             << ""
             << "3@126000 34@243000"
             << "WPSPBC" << false << 0
-            << QStringList {"TFrameWPSMethod::RecvWPSStatus 3=Start WSC Process",
-                            "TFrameWPSMethod::TimerTimeroutTimer"};
+            << QStringList {u"TFrameWPSMethod::RecvWPSStatus 3=Start WSC Process"_s,
+                            u"TFrameWPSMethod::TimerTimeroutTimer"_s};
         // The start before the reply does not count: "Idle" 50 s later has none to go by.
         QTest::newRow("status before the reply")
             << ""
@@ -444,8 +445,8 @@ private Q_SLOTS:
             << "3"
             << "+50000 1"
             << "WPSPBC" << false << 0
-            << QStringList {"TFrameWPSMethod::WndProc ignore UM_UDP_EVENT 150, 3",
-                            "TFrameWPSMethod::RecvWPSStatus 1=Idle"};
+            << QStringList {u"TFrameWPSMethod::WndProc ignore UM_UDP_EVENT 150, 3"_s,
+                            u"TFrameWPSMethod::RecvWPSStatus 1=Idle"_s};
         QTest::newRow("refused") << ""
                                  << "WPSPBC=0"
                                  << ""
@@ -539,7 +540,7 @@ private Q_SLOTS:
             QVERIFY(!device->log.contains(QStringLiteral("TFrameWPSMethod::TimerTimeroutTimer")));
 
         if (setup == QLatin1String("nonworking")) {
-            QCOMPARE(dialogs.Texts(), QStringList({"Unable to connect to the device."}));
+            QCOMPARE(dialogs.Texts(), QStringList({u"Unable to connect to the device."_s}));
             QTRY_COMPARE(Current(), QStringLiteral("FrameSuccess1"));
         } else {
             ExpectOutcome(success);
@@ -625,7 +626,7 @@ private Q_SLOTS:
         ClickButton(Page()->BtnNext);
 
         if (payload.isEmpty()) {
-            QCOMPARE(dialogs.Texts(), QStringList({"Invaild PIN Code"}));
+            QCOMPARE(dialogs.Texts(), QStringList({u"Invaild PIN Code"_s}));
             QCOMPARE(device->requests, QStringList());
             QCOMPARE(GlobalVar.WpsMethod, -1);
             QCOMPARE(GlobalVar.pendingConfig.wl.enrolleePin, 777u);
