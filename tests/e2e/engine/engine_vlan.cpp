@@ -36,6 +36,7 @@
 
 using namespace engineprobes;
 using namespace handwire;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -166,21 +167,22 @@ TEST_F(Vlan, AdapterListFromTheSystem)
 {
     // A default route through LAN 0 gives qrx0 its gateway; qrx1 has none.
     ASSERT_EQ(QProcess::execute(QStringLiteral("ip"),
-                                {"route", "add", "default", "via", "10.77.0.2", "dev", "qrx0"}),
+                                {u"route"_s, u"add"_s, u"default"_s, u"via"_s, u"10.77.0.2"_s,
+                                 u"dev"_s, u"qrx0"_s}),
               0);
     const std::vector<AdapterInfo> list = CIPHelp::SystemAdapters();
-    QProcess::execute(QStringLiteral("ip"), {"route", "del", "default"});
+    QProcess::execute(QStringLiteral("ip"), {u"route"_s, u"del"_s, u"default"_s});
     ASSERT_EQ(list.size(), 2u); // loopback is left out
-    EXPECT_EQ(list[0].name, "qrx0");
-    EXPECT_EQ(list[0].description, "qrx0");
+    EXPECT_EQ(list[0].name, u"qrx0"_s);
+    EXPECT_EQ(list[0].description, u"qrx0"_s);
     EXPECT_EQ(list[0].mac, Qrx0);
     ASSERT_EQ(list[0].addresses.size(), 1u);
-    EXPECT_EQ(list[0].addresses[0].ip, "10.77.0.1");
-    EXPECT_EQ(list[0].addresses[0].mask, "255.255.255.0");
-    EXPECT_EQ(list[0].gateway, "10.77.0.2");
-    EXPECT_EQ(list[1].name, "qrx1");
+    EXPECT_EQ(list[0].addresses[0].ip, u"10.77.0.1"_s);
+    EXPECT_EQ(list[0].addresses[0].mask, u"255.255.255.0"_s);
+    EXPECT_EQ(list[0].gateway, u"10.77.0.2"_s);
+    EXPECT_EQ(list[1].name, u"qrx1"_s);
     EXPECT_EQ(list[1].mac, Qrx1);
-    EXPECT_EQ(list[1].gateway, "");
+    EXPECT_EQ(list[1].gateway, u""_s);
     EXPECT_LT(list[0].index, list[1].index);
 }
 
@@ -188,29 +190,31 @@ TEST_F(Vlan, AdapterListFromTheSystem)
 // an adapter of its own.
 TEST_F(Vlan, ALabelledAddressBelongsToItsInterface)
 {
-    ASSERT_EQ(QProcess::execute(
-                  QStringLiteral("ip"),
-                  {"addr", "add", "10.78.1.1/24", "brd", "+", "dev", "qrx1", "label", "qrx1:7"}),
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ip"),
+                                {u"addr"_s, u"add"_s, u"10.78.1.1/24"_s, u"brd"_s, u"+"_s, u"dev"_s,
+                                 u"qrx1"_s, u"label"_s, u"qrx1:7"_s}),
               0);
     const std::vector<AdapterInfo> list = CIPHelp::SystemAdapters();
-    QProcess::execute(QStringLiteral("ip"), {"addr", "del", "10.78.1.1/24", "dev", "qrx1"});
+    QProcess::execute(QStringLiteral("ip"),
+                      {u"addr"_s, u"del"_s, u"10.78.1.1/24"_s, u"dev"_s, u"qrx1"_s});
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[1].name, "qrx1");
+    EXPECT_EQ(list[1].name, u"qrx1"_s);
     EXPECT_EQ(list[1].mac, Qrx1);
     ASSERT_EQ(list[1].addresses.size(), 2u);
-    EXPECT_EQ(list[1].addresses[0].ip, "10.77.1.1");
-    EXPECT_EQ(list[1].addresses[1].ip, "10.78.1.1");
-    EXPECT_EQ(list[1].addresses[1].mask, "255.255.255.0");
+    EXPECT_EQ(list[1].addresses[0].ip, u"10.77.1.1"_s);
+    EXPECT_EQ(list[1].addresses[1].ip, u"10.78.1.1"_s);
+    EXPECT_EQ(list[1].addresses[1].mask, u"255.255.255.0"_s);
 }
 
 TEST_F(Vlan, TwoAccessPointsOnTwoAdaptersOneHeardTwice)
 {
     // AP-1 is reachable through both adapters (one simulator per LAN with its MAC); AP-2 only
     // on LAN 1, where it answers by broadcast.
-    ASSERT_TRUE(Simulator(0, {"--mac", "00:AA:BB:CC:DD:01", "--name", "AP-1"}));
+    ASSERT_TRUE(Simulator(0, {u"--mac"_s, u"00:AA:BB:CC:DD:01"_s, u"--name"_s, u"AP-1"_s}));
     ASSERT_TRUE(Simulator(1,
-                          {"--mac", "00:AA:BB:CC:DD:01", "--name", "AP-1", "--device", "--mac",
-                           "00:AA:BB:CC:DD:02", "--name", "AP-2", "--reply-broadcast"}));
+                          {u"--mac"_s, u"00:AA:BB:CC:DD:01"_s, u"--name"_s, u"AP-1"_s,
+                           u"--device"_s, u"--mac"_s, u"00:AA:BB:CC:DD:02"_s, u"--name"_s,
+                           u"AP-2"_s, u"--reply-broadcast"_s}));
     const std::vector<DeviceEntry> list = Discover(1500);
     EXPECT_EQ(Count("Addr=02:51:00:00:00:01, IP=10.77.0.1, Iface=qrx0"), 1u);
     EXPECT_EQ(Count("Addr=02:51:00:00:01:01, IP=10.77.1.1, Iface=qrx1"), 1u);
@@ -241,8 +245,9 @@ TEST_F(Vlan, TwoAccessPointsOnTwoAdaptersOneHeardTwice)
 
 TEST_F(Vlan, OneDeviceAnsweringTwiceIsListedOnce)
 {
-    ASSERT_TRUE(
-        Simulator(0, {"--mac", "00:AA:BB:CC:DD:01", "--name", "AP-1", "--twice", "discover"}));
+    ASSERT_TRUE(Simulator(
+        0,
+        {u"--mac"_s, u"00:AA:BB:CC:DD:01"_s, u"--name"_s, u"AP-1"_s, u"--twice"_s, u"discover"_s}));
     const std::vector<DeviceEntry> list = Discover(1500);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].localIp, 0x0A4D0001u);
@@ -251,19 +256,21 @@ TEST_F(Vlan, OneDeviceAnsweringTwiceIsListedOnce)
 
 TEST_F(Vlan, LateDiscoveryReplyIsIgnored)
 {
-    ASSERT_TRUE(Simulator(0, {"--mac", "00:AA:BB:CC:DD:01", "--delay", "discover:1200"}));
+    ASSERT_TRUE(
+        Simulator(0, {u"--mac"_s, u"00:AA:BB:CC:DD:01"_s, u"--delay"_s, u"discover:1200"_s}));
     EXPECT_TRUE(Discover(300).empty());
     ASSERT_TRUE(WaitLogged("TFormUDP::RecvDiscover()"));
     EXPECT_EQ(Count("  ignore data"), 1u);
     std::vector<DeviceEntry> list;
     engine->GetDeviceList(list);
     EXPECT_TRUE(list.empty());
-    EXPECT_EQ(engine->LastLocalIp(), "10.77.0.1");
+    EXPECT_EQ(engine->LastLocalIp(), u"10.77.0.1"_s);
 }
 
 TEST_F(Vlan, RefusedLogin)
 {
-    ASSERT_TRUE(Simulator(0, {"--mac", "00:AA:BB:CC:DD:01", "--password", "pw", "--refuse-login"}));
+    ASSERT_TRUE(Simulator(
+        0, {u"--mac"_s, u"00:AA:BB:CC:DD:01"_s, u"--password"_s, u"pw"_s, u"--refuse-login"_s}));
     ASSERT_EQ(Discover(800).size(), 1u);
     LogIn(ApA, 0);
     EXPECT_FALSE(engine->IsLoggedIn());
@@ -273,7 +280,7 @@ TEST_F(Vlan, RefusedLogin)
 TEST_F(Vlan, WrongPasswordIsNoLogin)
 {
     // The device does not recognise a login enciphered under another password; no reply.
-    ASSERT_TRUE(Simulator(0, {"--mac", "00:AA:BB:CC:DD:01", "--password", "right"}));
+    ASSERT_TRUE(Simulator(0, {u"--mac"_s, u"00:AA:BB:CC:DD:01"_s, u"--password"_s, u"right"_s}));
     ASSERT_EQ(Discover(800).size(), 1u);
     engine->SendLogin(700);
     EXPECT_EQ(Next(), (Message {UM_UDP_TIMEOUT, 2, 0}));
@@ -284,10 +291,12 @@ TEST_F(Vlan, ForeignDeviceAfterLoginAndSessionPort)
 {
     // AP-2's discovery reply comes late, after the login to AP-1. AP-1 names port 5440 for the
     // session; its GetConfig is answered only when the request comes to that port.
-    ASSERT_TRUE(Simulator(0,
-                          {"--mac", "00:AA:BB:CC:DD:01", "--password", "pw", "--port-reply", "5440",
-                           "--ssid", "office", "--channel", "11"}));
-    ASSERT_TRUE(Simulator(1, {"--mac", "00:AA:BB:CC:DD:02", "--delay", "discover:1500"}));
+    ASSERT_TRUE(
+        Simulator(0,
+                  {u"--mac"_s, u"00:AA:BB:CC:DD:01"_s, u"--password"_s, u"pw"_s, u"--port-reply"_s,
+                   u"5440"_s, u"--ssid"_s, u"office"_s, u"--channel"_s, u"11"_s}));
+    ASSERT_TRUE(
+        Simulator(1, {u"--mac"_s, u"00:AA:BB:CC:DD:02"_s, u"--delay"_s, u"discover:1500"_s}));
     ASSERT_EQ(Discover(400).size(), 1u);
     LogIn(ApA);
     EXPECT_TRUE(engine->IsLoggedIn());
@@ -307,7 +316,7 @@ TEST_F(Vlan, ForeignDeviceAfterLoginAndSessionPort)
 
 TEST_F(Vlan, SettingsAreAppliedAndReadBack)
 {
-    ASSERT_TRUE(Simulator(0, {"--mac", "00:AA:BB:CC:DD:01", "--password", "pw"}));
+    ASSERT_TRUE(Simulator(0, {u"--mac"_s, u"00:AA:BB:CC:DD:01"_s, u"--password"_s, u"pw"_s}));
     ASSERT_EQ(Discover(800).size(), 1u);
     LogIn(ApA);
     WlConfig &wl = GlobalVar.pendingConfig.wl;
@@ -344,8 +353,9 @@ TEST_F(Vlan, SetReplyIsMatchedByPendingCode)
     // The IP setting's reply (result 0) comes late, while a wireless setting waits whose own
     // request the device loses: the engine takes it as the wireless setting's reply.
     ASSERT_TRUE(Simulator(0,
-                          {"--mac", "00:AA:BB:CC:DD:01", "--password", "pw", "--delay",
-                           "set-ip:600", "--result-zero", "set-ip", "--drop", "set-wireless"}));
+                          {u"--mac"_s, u"00:AA:BB:CC:DD:01"_s, u"--password"_s, u"pw"_s,
+                           u"--delay"_s, u"set-ip:600"_s, u"--result-zero"_s, u"set-ip"_s,
+                           u"--drop"_s, u"set-wireless"_s}));
     ASSERT_EQ(Discover(800).size(), 1u);
     LogIn(ApA);
     engine->SendIPSetting(32000);
@@ -356,8 +366,9 @@ TEST_F(Vlan, SetReplyIsMatchedByPendingCode)
 
 TEST_F(Vlan, ConnectTimeOutEventClearsTheLogin)
 {
-    ASSERT_TRUE(Simulator(
-        0, {"--mac", "00:AA:BB:CC:DD:01", "--password", "pw", "--connect-timeout-after", "300"}));
+    ASSERT_TRUE(Simulator(0,
+                          {u"--mac"_s, u"00:AA:BB:CC:DD:01"_s, u"--password"_s, u"pw"_s,
+                           u"--connect-timeout-after"_s, u"300"_s}));
     ASSERT_EQ(Discover(800).size(), 1u);
     LogIn(ApA);
     EXPECT_TRUE(engine->IsLoggedIn());
@@ -368,8 +379,9 @@ TEST_F(Vlan, ConnectTimeOutEventClearsTheLogin)
 
 TEST_F(Vlan, RequestWithoutReplyEndsByTimeOut)
 {
-    ASSERT_TRUE(
-        Simulator(0, {"--mac", "00:AA:BB:CC:DD:01", "--password", "pw", "--drop", "getconfig"}));
+    ASSERT_TRUE(Simulator(0,
+                          {u"--mac"_s, u"00:AA:BB:CC:DD:01"_s, u"--password"_s, u"pw"_s,
+                           u"--drop"_s, u"getconfig"_s}));
     ASSERT_EQ(Discover(800).size(), 1u);
     LogIn(ApA);
     engine->SendGetConfig(500);
@@ -380,8 +392,9 @@ TEST_F(Vlan, RequestWithoutReplyEndsByTimeOut)
 
 TEST_F(Vlan, WpsStatusEvents)
 {
-    ASSERT_TRUE(Simulator(
-        0, {"--mac", "00:AA:BB:CC:DD:01", "--password", "pw", "--wps-script", "3@0,34@300"}));
+    ASSERT_TRUE(Simulator(0,
+                          {u"--mac"_s, u"00:AA:BB:CC:DD:01"_s, u"--password"_s, u"pw"_s,
+                           u"--wps-script"_s, u"3@0,34@300"_s}));
     ASSERT_EQ(Discover(800).size(), 1u);
     LogIn(ApA);
     engine->SendWPSPBC(10000);
@@ -394,8 +407,9 @@ TEST_F(Vlan, OwnBroadcastsHeardBackAreRejected)
 {
     // The device names the wizard's own port for the session: every later request, broadcast
     // to 255.255.255.255:5433, comes back to the engine's own sockets.
-    ASSERT_TRUE(
-        Simulator(0, {"--mac", "00:AA:BB:CC:DD:01", "--password", "pw", "--port-reply", "5433"}));
+    ASSERT_TRUE(Simulator(0,
+                          {u"--mac"_s, u"00:AA:BB:CC:DD:01"_s, u"--password"_s, u"pw"_s,
+                           u"--port-reply"_s, u"5433"_s}));
     ASSERT_EQ(Discover(800).size(), 1u);
     LogIn(ApA);
     EXPECT_EQ(engine->DevicePort(), 5433);
@@ -407,9 +421,10 @@ TEST_F(Vlan, OwnBroadcastsHeardBackAreRejected)
 
 TEST_F(Vlan, JunkFloodIsSurvived)
 {
-    ASSERT_TRUE(Simulator(0,
-                          {"--mac", "00:AA:BB:CC:DD:01", "--password", "pw", "--flood-rate", "5000",
-                           "--flood", "200", "--flood-on", "login"}));
+    ASSERT_TRUE(
+        Simulator(0,
+                  {u"--mac"_s, u"00:AA:BB:CC:DD:01"_s, u"--password"_s, u"pw"_s, u"--flood-rate"_s,
+                   u"5000"_s, u"--flood"_s, u"200"_s, u"--flood-on"_s, u"login"_s}));
     ASSERT_EQ(Discover(800).size(), 1u);
     LogIn(ApA);
     engine->SendGetConfig(10000);

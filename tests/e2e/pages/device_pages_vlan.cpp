@@ -40,6 +40,7 @@
 #include <memory>
 
 using namespace wiztest;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -385,16 +386,16 @@ private Q_SLOTS:
         const QString many = QString(32, QChar(0x00E9)); // 32 characters, 64 key bytes
         QTest::newRow("right password") << QStringList() << "vobek" << false << true << 1;
         QTest::newRow("wrong password") << QStringList() << "vobek2" << false << false << 0;
-        QTest::newRow("refused") << QStringList {"--refuse-login"} << "vobek" << false << false
+        QTest::newRow("refused") << QStringList {u"--refuse-login"_s} << "vobek" << false << false
                                  << 0;
         QTest::newRow("config unanswered")
-            << QStringList {"--drop", "getconfig"} << "vobek" << false << false << 1;
+            << QStringList {u"--drop"_s, u"getconfig"_s} << "vobek" << false << false << 1;
         QTest::newRow("NonWorking goes on")
-            << QStringList {"--refuse-login"} << "vobek" << true << false << 0;
+            << QStringList {u"--refuse-login"_s} << "vobek" << true << false << 0;
         QTest::newRow("empty password")
-            << QStringList {"--password", ""} << "" << false << true << 1;
+            << QStringList {u"--password"_s, u""_s} << "" << false << true << 1;
         QTest::newRow("32 multibyte characters")
-            << QStringList {"--password", many} << many << false << true << 1;
+            << QStringList {u"--password"_s, many} << many << false << true << 1;
     }
     void login()
     {
@@ -459,17 +460,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("waitWindows"); // shown for the login, then for the switch
         QTest::newRow("switched") << QStringList() << false << true << 1 << 1 << 2;
         QTest::newRow("already DHCP")
-            << QStringList {"--ip-mode", "dhcp"} << false << true << 0 << 1 << 1;
-        QTest::newRow("refused") << QStringList {"--result-zero", "set-ip"} << false << false << 1
-                                 << 1 << 2;
+            << QStringList {u"--ip-mode"_s, u"dhcp"_s} << false << true << 0 << 1 << 1;
+        QTest::newRow("refused") << QStringList {u"--result-zero"_s, u"set-ip"_s} << false << false
+                                 << 1 << 1 << 2;
         QTest::newRow("two silences")
-            << QStringList {"--drop", "set-ip"} << false << false << 2 << 2 << 2;
+            << QStringList {u"--drop"_s, u"set-ip"_s} << false << false << 2 << 2 << 2;
         QTest::newRow("one silence")
-            << QStringList {"--drop", "set-ip:once"} << false << true << 2 << 2 << 2;
+            << QStringList {u"--drop"_s, u"set-ip:once"_s} << false << true << 2 << 2 << 2;
         QTest::newRow("NonWorking goes on")
-            << QStringList {"--result-zero", "set-ip"} << true << false << 1 << 1 << 2;
+            << QStringList {u"--result-zero"_s, u"set-ip"_s} << true << false << 1 << 1 << 2;
         QTest::newRow("accepted, read-back silent")
-            << QStringList {"--drop", "getconfig:after=1"} << false << false << 1 << 1 << 2;
+            << QStringList {u"--drop"_s, u"getconfig:after=1"_s} << false << false << 1 << 1 << 2;
     }
     void dhcpSwitch()
     {
@@ -512,8 +513,8 @@ private Q_SLOTS:
             // The second try follows a logout that waits for nothing and a fresh login.
             const QStringList steps = log.filter(QStringLiteral("TFormUDP::Send"));
             QCOMPARE(steps.mid(0, 4),
-                     QStringList({"TFormUDP::SendIPSetting()", "TFormUDP::SendLogout()",
-                                  "TFormUDP::SendLogin()", "TFormUDP::SendIPSetting()"}));
+                     QStringList({u"TFormUDP::SendIPSetting()"_s, u"TFormUDP::SendLogout()"_s,
+                                  u"TFormUDP::SendLogin()"_s, u"TFormUDP::SendIPSetting()"_s}));
         }
     }
 
@@ -862,19 +863,21 @@ private Q_SLOTS:
         QTest::addColumn<int>("settings"); // wireless setting requests the device took
         QTest::addColumn<int>("logins");
         QTest::newRow("accepted") << QStringList() << false << false << true << 1 << 1;
-        QTest::newRow("refused") << QStringList {"--result-zero", "set-wireless"} << false << false
-                                 << false << 1 << 1;
+        QTest::newRow("refused") << QStringList {u"--result-zero"_s, u"set-wireless"_s} << false
+                                 << false << false << 1 << 1;
         QTest::newRow("two silences")
-            << QStringList {"--drop", "set-wireless"} << false << false << false << 2 << 2;
+            << QStringList {u"--drop"_s, u"set-wireless"_s} << false << false << false << 2 << 2;
         QTest::newRow("login lost before Next")
-            << QStringList {"--connect-timeout-after", "1500"} << true << false << true << 1 << 2;
-        QTest::newRow("NonWorking goes on")
-            << QStringList {"--result-zero", "set-wireless"} << false << true << false << 1 << 1;
+            << QStringList {u"--connect-timeout-after"_s, u"1500"_s} << true << false << true << 1
+            << 2;
+        QTest::newRow("NonWorking goes on") << QStringList {u"--result-zero"_s, u"set-wireless"_s}
+                                            << false << true << false << 1 << 1;
         QTest::newRow("accepted, read-back silent")
-            << QStringList {"--drop", "getconfig:after=1"} << false << false << false << 1 << 1;
+            << QStringList {u"--drop"_s, u"getconfig:after=1"_s} << false << false << false << 1
+            << 1;
         QTest::newRow("login lost before Next, then silence")
-            << QStringList {"--connect-timeout-after", "1500", "--drop", "set-wireless"} << true
-            << false << false << 1 << 2;
+            << QStringList {u"--connect-timeout-after"_s, u"1500"_s, u"--drop"_s, u"set-wireless"_s}
+            << true << false << false << 1 << 2;
     }
     void wirelessSend()
     {
@@ -946,13 +949,13 @@ private Q_SLOTS:
         const QStringList steps = log.filter(QStringLiteral("TFormUDP::Send"));
         if (settings == 2) {
             QCOMPARE(steps.mid(0, 4),
-                     QStringList({"TFormUDP::SendWlSetting()", "TFormUDP::SendLogout()",
-                                  "TFormUDP::SendLogin()", "TFormUDP::SendWlSetting()"}));
+                     QStringList({u"TFormUDP::SendWlSetting()"_s, u"TFormUDP::SendLogout()"_s,
+                                  u"TFormUDP::SendLogin()"_s, u"TFormUDP::SendWlSetting()"_s}));
         }
         if (loseLogin) {
             // The lost login is renewed first, and that spends the one fresh login.
             QCOMPARE(steps.mid(0, 2),
-                     QStringList({"TFormUDP::SendLogin()", "TFormUDP::SendWlSetting()"}));
+                     QStringList({u"TFormUDP::SendLogin()"_s, u"TFormUDP::SendWlSetting()"_s}));
             QVERIFY(!steps.contains(QStringLiteral("TFormUDP::SendLogout()")));
         }
     }
