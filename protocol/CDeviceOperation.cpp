@@ -141,14 +141,18 @@ void CDeviceOperation::Finish(Outcome outcome, const QString &why)
         finished(result);
 }
 
+QString CDeviceOperation::AcceptedButNotReadBackText()
+{
+    return QStringLiteral("the device accepted the setting; reading it back failed");
+}
+
 void CDeviceOperation::FailReading()
 {
     // Once the setting took effect, nobody should repeat it because the read-back failed.
     result.settingAccepted = kind != Kind::Wps;
     Finish(Outcome::NoAnswer,
            kind == Kind::Wps ? QStringLiteral("no answer when reading the configuration back")
-                             : QStringLiteral("the device accepted the setting; reading it back "
-                                              "failed"));
+                             : AcceptedButNotReadBackText());
 }
 
 void CDeviceOperation::Pause(int ms, void (CDeviceOperation::*then)())
@@ -327,8 +331,6 @@ void CDeviceOperation::OnReply(intptr_t code, intptr_t value)
             Finish(Outcome::Refused, QStringLiteral("the device refused the login"));
         else
             StartRequest();
-    } else if (code == REQ_GETCONFIG && !options.stopWhenAccepted) {
-        Finish(Outcome::Done, {});
     }
 }
 
@@ -393,8 +395,6 @@ void CDeviceOperation::OnTimeout(intptr_t code)
         engine->SendLogin(PageTime(wps ? Timeouts::WpsLogin : Timeouts::ReLogin));
     } else if (code == REQ_LOGIN) {
         Finish(Outcome::NoAnswer, QStringLiteral("no answer to the login"));
-    } else if (code == REQ_GETCONFIG) {
-        FailReading();
     }
 }
 

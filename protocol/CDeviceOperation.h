@@ -34,8 +34,8 @@ public:
         bool settingAccepted = false; // the device took the setting before the run failed
     };
     struct Options {
-        // IP setting: the request's time-out (the DHCP switch and a static address differ).
-        // Others: 0 for the operation's own.
+        // The setting's or WPS request's time-out (the IP page's DHCP switch and static address
+        // differ); 0: the operation's own.
         int requestTimeout = 0;
         int settle = -1; // the pause before a read-back; -1: the operation's own
         bool wpsPushButton = true; // Wps: push button, else the PIN of pendingConfig
@@ -61,6 +61,8 @@ public:
     // The driver gave up waiting: nothing more is sent or reported.
     void Abort();
     bool Running() const { return running; }
+    // What a setting's failure says once the device took the setting: it is not to be repeated.
+    static QString AcceptedButNotReadBackText();
     const Result &LastResult() const { return result; }
 
     QTimer *TimerTimerout; // the WPS time limit, from the request's acceptance

@@ -64,11 +64,6 @@ TFormUDP::~TFormUDP()
 
 // ---- Messages -------------------------------------------------------------------------------
 
-void TFormUDP::SetMessageTarget(QObject *target)
-{
-    messageTarget = target;
-}
-
 QObject *TFormUDP::MessageTarget() const
 {
     return messageTarget.data();

@@ -56,8 +56,7 @@ public:
     // Logs out when logged in, clears the pending request and the login, closes the sockets.
     void CloseAdapters();
 
-    // Where the three messages go (the environment's target at first); null: nowhere.
-    void SetMessageTarget(QObject *target);
+    // Where the three messages go (the environment's target); null: nowhere.
     QObject *MessageTarget() const;
     CGlobalVar &Settings() const { return *settings; }
     // Another settings object from now on (a fleet run gives each device its own); the

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -25,7 +26,6 @@ CCliSession::CCliSession(const Options &o, CEngineEnv env) : options(o)
 {
     env.target = this;
     engine = std::make_unique<TFormUDP>(env);
-    FormUDP = engine.get();
 }
 
 CCliSession::~CCliSession()
@@ -87,7 +87,10 @@ void CCliSession::WaitUntil(const bool &ended)
     QTimer guard;
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, &wait, &QEventLoop::quit);
-    guard.start(OverallLimitMs);
+    // A safety net only: every request has its own time-out. The tool's own longer times
+    // (two tries of a request, the pause) lengthen it, so that it never cuts a run short.
+    guard.start(OverallLimitMs + 2 * std::max(0, options.requestTimeout)
+                + std::max(0, options.settleMs));
     loop = &wait;
     wait.exec();
     loop = nullptr;
@@ -104,14 +107,17 @@ bool CCliSession::Run(CDeviceOperation::Kind kind, CDeviceOperation::Options o, 
             loop->quit();
     });
     WaitUntil(ended);
+    const CDeviceOperation::Result &r = operation.LastResult();
     if (!ended) {
         operation.Abort();
-        error = MessageText(kind == CDeviceOperation::Kind::Login ? QStringLiteral("ER_LOGIN")
-                                                                  : QStringLiteral("ER_CONNECT"))
-            + QStringLiteral(" (no answer)");
+        // A setting that took effect is not to be repeated, whatever failed after it.
+        error = r.settingAccepted
+            ? CDeviceOperation::AcceptedButNotReadBackText()
+            : MessageText(kind == CDeviceOperation::Kind::Login ? QStringLiteral("ER_LOGIN")
+                                                                : QStringLiteral("ER_CONNECT"))
+                + QStringLiteral(" (no answer)");
         return false;
     }
-    const CDeviceOperation::Result &r = operation.LastResult();
     if (r.outcome == CDeviceOperation::Outcome::Done)
         return true;
     // A setting that took effect is not to be repeated: its read-back failure says so alone.

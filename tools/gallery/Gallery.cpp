@@ -165,7 +165,7 @@ QString RunGallery(const QString &discFiles, const GalleryCamera &camera)
         FormRes = skins.get();
     }
     QuietDialogs dialogs;
-    IDialogs *before = nullptr;
+    IDialogs *before = &Dialogs();
     SetDialogs(&dialogs);
 
     QString error;

@@ -213,8 +213,10 @@ bool TFrameWlProfConfirm::WriteInPlace(const QString &path, const QByteArray &te
 {
     // The replace needs a new file beside the old one. In a folder that takes no new file, an
     // existing file that may be written is written over where it is (a write that fails
-    // half-way then leaves it cut, and the caller reports it).
-    if (!QFileInfo(path).isFile())
+    // half-way then leaves it cut, and the caller reports it). Any other failure (a full disk)
+    // leaves the old file whole.
+    const QFileInfo info(path);
+    if (!info.isFile() || QFileInfo(info.absolutePath()).isWritable())
         return false;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
