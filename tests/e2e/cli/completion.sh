@@ -10,11 +10,12 @@
 . "$QRX_COMPLETION"
 
 # offered LINE: what the completion offers for the last word of LINE (words split as bash
-# splits them, "=" a word of its own), sorted, on one line.
+# splits them: "=" and ":" are words of their own), sorted, on one line.
 offered() {
-  local line=$1
+  local line=$1 split
   local -a words
-  read -ra words <<<"${line//=/ = }"
+  split=${line//=/ = }
+  read -ra words <<<"${split//:/ : }"
   [[ "$line" == *" " ]] && words+=("")
   COMP_WORDS=("${words[@]}")
   COMP_CWORD=$((${#words[@]} - 1))
@@ -59,6 +60,7 @@ expect "qrx-cli apply plan.json --json --interface qrx" "qrx0 qrx1"
 # Values and arguments.
 expect "qrx-cli set-wireless --auth " "auto open shared"
 expect "qrx-cli set-wireless --device 00:AA:BB:CC:DD:01 --mode=w" "wpa wpa2"
+expect "qrx-cli set-ip --device 00:AA:BB:CC:DD:01 " "dhcp static"
 expect "qrx-cli set-ip --device 00:AA:BB:CC:DD:01 --password pw " "dhcp static"
 expect "qrx-cli set-ip --device=00:AA:BB:CC:DD:01 s" "static"
 expect "qrx-cli set-ip static " ""
