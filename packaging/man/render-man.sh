@@ -17,12 +17,13 @@ verbatim() {
   echo ".fi"
 }
 
-help=$("$program" --help | verbatim)
+raw_help=$("$program" --help)
+help=$(verbatim <<<"$raw_help")
 commands=""
 while read -r command; do
   commands+=".SS $command"$'\n'
   commands+=$("$program" "$command" --help | verbatim)$'\n'
-done < <("$program" --help | sed -n '/^Commands:$/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p')
+done < <(sed -n '/^Commands:$/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' <<<"$raw_help")
 version=$("$program" --version | sed 's/^[^ ]* //')
 stamp=$(sed -n 's/^ -- .*>  //p' "$changelog" | head -n 1)
 date=$(LC_ALL=C date -u -d "$stamp" +%Y-%m-%d)

@@ -262,7 +262,7 @@ private:
 
 // A folder this process really cannot write. Root may write through any mode, so for root it
 // becomes a read-only bind mount of itself in a mount namespace of this test's own; anyone
-// else gets mode 0555. Ready() says whether the folder ended up unwritable.
+// else gets mode 0555. Why() says why it could not be made so (empty when it is).
 class ReadOnlyFolder {
 public:
     explicit ReadOnlyFolder(const QString &folder) : path(QFile::encodeName(folder))

@@ -1,3 +1,5 @@
+#include "PictureKit.h"
+
 #include "controls/UTrifaceBtn.h"
 
 #include <QPainter>
@@ -8,13 +10,6 @@
 namespace {
 
 const QColor Magenta(255, 0, 255);
-
-QImage Solid(int w, int h, QColor color)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(color);
-    return image;
-}
 
 // A face of a solid colour with magenta corner pixels, like the skin's rounded buttons.
 QImage CorneredFace(int w, int h, QColor color)

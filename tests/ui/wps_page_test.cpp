@@ -428,13 +428,14 @@ private Q_SLOTS:
                             u"TFrameWPSMethod::WndProc UM_UDP_EVENT, 151, 7"_s,
                             u"TFrameWPSMethod::RecvWPSStatus 10=Send M1"_s,
                             u"TFrameWPSMethod::TimerTimeroutTimer"_s};
-        // The limit runs from the device's acceptance: a "Start" at 70 % of it does not start
-        // it again, so the run fails before the "Configured" at 135 %.
+        // The limit runs from the device's acceptance: a "Start" at half of it does not start
+        // it again (a limit started there would end at 150 %), so the run fails before the
+        // "Configured" at 135 %.
         QTest::newRow("limit from the acceptance, whatever follows")
             << ""
             << ""
             << ""
-            << "3@126000 34@243000"
+            << "3@90000 34@243000"
             << "WPSPBC" << false << 0
             << QStringList {u"TFrameWPSMethod::RecvWPSStatus 3=Start WSC Process"_s,
                             u"TFrameWPSMethod::TimerTimeroutTimer"_s};

@@ -396,7 +396,6 @@ while p + 2 <= len(payload):
 PY
 }
 hex_of() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n' | tr '[:lower:]' '[:upper:]'; }
-# The size of the last request logged after LINE.
 
 # ---- Windows, keys and clicks.
 

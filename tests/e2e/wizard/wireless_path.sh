@@ -33,6 +33,7 @@ enter_wizard_lan "$@"
 # broadcast, with a WPA-PSK network and a quick WPS run), the disc and the display.
 start_wireless_walk "$path"
 
+# The size of the last request logged after LOG-LINE.
 request_size() { # LOG-LINE
   grep -a -A1 -- "$1" "$work"/disc/qrx-setup*.Log | tail -n 1 | sed -n 's/.*\[Tx\] size=\([0-9]*\).*/\1/p'
 }
