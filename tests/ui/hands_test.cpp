@@ -3,6 +3,7 @@
 // back to it); options act on their checked state whether a click, the keyboard or a screen
 // reader's action chose them; a page that arrives is ready for the keyboard.
 
+#include "KeyKit.h"
 #include "WizardTestKit.h"
 
 #include "app/GlobalVar.h"
@@ -63,31 +64,8 @@ class HandsTest : public QObject, public WizardFixture {
     Q_OBJECT
 
 private:
-    // Keys as the keyboard sends them to whatever has the focus: characters stand for
-    // themselves, {Tab}, {Backtab}, {Return}, {Down}, {Up}, {BS} for those keys.
-    void Type(const QString &keys)
-    {
-        QWindow *handle = wizard->windowHandle();
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            if (keys.at(i) != u'{') {
-                QTest::keyClick(handle, keys.at(i).toLatin1());
-                continue;
-            }
-            const qsizetype close = keys.indexOf(u'}', i);
-            const QString name = keys.mid(i + 1, close - i - 1);
-            i = close;
-            static const QHash<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> named {
-                {QStringLiteral("Tab"), {Qt::Key_Tab, Qt::NoModifier}},
-                {QStringLiteral("Backtab"), {Qt::Key_Backtab, Qt::ShiftModifier}},
-                {QStringLiteral("Return"), {Qt::Key_Return, Qt::NoModifier}},
-                {QStringLiteral("Space"), {Qt::Key_Space, Qt::NoModifier}},
-                {QStringLiteral("Down"), {Qt::Key_Down, Qt::NoModifier}},
-                {QStringLiteral("Up"), {Qt::Key_Up, Qt::NoModifier}},
-                {QStringLiteral("BS"), {Qt::Key_Backspace, Qt::NoModifier}}};
-            QVERIFY2(named.contains(name), qPrintable(name));
-            QTest::keyClick(handle, named.value(name).first, named.value(name).second);
-        }
-    }
+    // Keys as the keyboard sends them to whatever has the focus (KeyKit.h).
+    void Type(const QString &keys) { TypeKeys(wizard->windowHandle(), keys); }
     // Where the wizard's keys go: its focus widget (the window may wait to be activated again
     // after a wait window or message box closed).
     QWidget *Focus() const { return wizard->focusWidget(); }

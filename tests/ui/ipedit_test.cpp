@@ -1,5 +1,6 @@
 #include "wizard/pages/UFrameIPEditRect.h"
 
+#include "KeyKit.h"
 #include "wizard/FormHelpers.h"
 
 #include <QApplication>
@@ -60,41 +61,8 @@ struct Harness {
         return index < 0 ? -1 : index + 1;
     }
 
-    // Keys as the keyboard sends them, to whatever has the focus. Plain characters stand for
-    // themselves; {Name} is a special key, with S- for Shift and C- for Control.
-    void Type(const QString &keys)
-    {
-        QWindow *handle = window.windowHandle();
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            if (keys.at(i) != QLatin1Char('{')) {
-                QTest::keyClick(handle, keys.at(i).toLatin1());
-                continue;
-            }
-            const qsizetype close = keys.indexOf(QLatin1Char('}'), i);
-            QString name = keys.mid(i + 1, close - i - 1);
-            i = close;
-            Qt::KeyboardModifiers modifiers;
-            if (name == QLatin1String("Backtab")) { // as the keyboard sends Shift+Tab
-                QTest::keyClick(handle, Qt::Key_Backtab, Qt::ShiftModifier);
-                continue;
-            }
-            if (name.startsWith(QLatin1String("S-")))
-                modifiers |= Qt::ShiftModifier;
-            else if (name.startsWith(QLatin1String("C-")))
-                modifiers |= Qt::ControlModifier;
-            if (modifiers != Qt::NoModifier)
-                name = name.mid(2);
-            static const QHash<QString, Qt::Key> named {
-                {QStringLiteral("BS"), Qt::Key_Backspace},
-                {QStringLiteral("Left"), Qt::Key_Left},
-                {QStringLiteral("Right"), Qt::Key_Right},
-                {QStringLiteral("Tab"), Qt::Key_Tab},
-                {QStringLiteral("Backtab"), Qt::Key_Backtab},
-                {QStringLiteral("V"), Qt::Key_V}};
-            QVERIFY2(named.contains(name), qPrintable(name));
-            QTest::keyClick(handle, named.value(name), modifiers);
-        }
-    }
+    // Keys as the keyboard sends them, to whatever has the focus (KeyKit.h).
+    void Type(const QString &keys) { TypeKeys(window.windowHandle(), keys); }
 
     QWidget window;
     TFrameIPEditRect *ip = nullptr;
