@@ -38,7 +38,7 @@ press() {
 }
 type_in() { # TEXT
   xdotool windowfocus --sync "$win"
-  xdotool type --delay 40 -- "$1"
+  type_text "$1"
 }
 # Presses Tab until the focus is on ROLE NAME (at most 30 times).
 tab_to() { # ROLE NAME
