@@ -267,3 +267,10 @@ bool WpsIdleMeansDone(bool started, uint32_t startTick, uint32_t nowTick)
 {
     return started && nowTick - startTick <= uint32_t(Timeouts::WpsIdleWindow);
 }
+
+bool WpsStatusReportsFailure(uint32_t status)
+{
+    // WSC_ERROR_HASH_FAIL, _HMAC_FAIL, _DEV_PWD_AUTH_FAIL; PBC:TOO MANY AP to
+    // EAP_REQ_WRONG_VENDOR_TYPE.
+    return (status >= 31 && status <= 33) || (status >= 257 && status <= 264);
+}

@@ -114,3 +114,7 @@ QString WpsStatusText(uint32_t status);
 // "Idle" ends a good run only when a "Start WSC Process" came in this attempt, at most
 // Timeouts::WpsIdleWindow ms before (tick counts in unsigned 32-bit arithmetic).
 bool WpsIdleMeansDone(bool started, uint32_t startTick, uint32_t nowTick);
+// The statuses that say this attempt went wrong on the device's side (a failed check of the
+// exchange, no push-button client or more than one, an EAP or password failure). The run goes
+// on after them, but an "Idle" that follows one ends it as a failure: the device gave up.
+bool WpsStatusReportsFailure(uint32_t status);

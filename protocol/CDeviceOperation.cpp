@@ -195,6 +195,7 @@ void CDeviceOperation::SendRequest()
         // A new request starts a new attempt: a start reported for an earlier one says
         // nothing about this one.
         wpsStarted = false;
+        wpsFailing = false;
         wpsStartTick = 0;
         const int timeout = RequestTimeout(Timeouts::WpsRequest);
         Trace(QStringLiteral("start WPS by %1")
@@ -425,9 +426,13 @@ void CDeviceOperation::RecvWPSStatus(uint32_t status)
     case WPS_IDLE:
         acceptStatus = false;
         TimerTimerout->stop();
-        // The device falls back to "Idle" once a run is over, also one that never got going:
-        // only soon after this attempt's start does it mean the client was set up.
-        if (WpsIdleMeansDone(wpsStarted, wpsStartTick, GetTickCount())) {
+        // The device falls back to "Idle" once a run is over, also one that never got going or
+        // that failed: only soon after this attempt's start, with no failure reported, does it
+        // mean the client was set up.
+        if (wpsFailing) {
+            LogPrint(Log(), "%s::RecvWPSStatus idle after a failure", options.name);
+            Finish(Outcome::Refused, QStringLiteral("WPS went idle after a failure"));
+        } else if (WpsIdleMeansDone(wpsStarted, wpsStartTick, GetTickCount())) {
             Pause(Settle(Timeouts::WpsIdlePause), &CDeviceOperation::ReadBackNow);
         } else {
             LogPrint(Log(), "%s::RecvWPSStatus idle %s", options.name,
@@ -448,7 +453,9 @@ void CDeviceOperation::RecvWPSStatus(uint32_t status)
         Pause(Settle(Timeouts::WpsConfiguredPause), &CDeviceOperation::ReadBackNow);
         break;
     default:
-        break; // the steps in between are only logged
+        // The steps in between are only logged; a failure among them decides a later "Idle".
+        wpsFailing = wpsFailing || WpsStatusReportsFailure(status);
+        break;
     }
 }
 

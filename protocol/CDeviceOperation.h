@@ -101,6 +101,7 @@ private:
     int logoutTries = 0;
     bool acceptStatus = false; // WPS status events are acted on
     bool wpsStarted = false; // a "Start WSC Process" came in this attempt, at wpsStartTick
+    bool wpsFailing = false; // a status of this attempt reported a failure
     uint32_t wpsStartTick = 0;
     QTimer *pause;
     void (CDeviceOperation::*afterPause)() = nullptr;

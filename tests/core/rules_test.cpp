@@ -300,6 +300,12 @@ TEST(DeviceRules, WpsStatus)
     EXPECT_FALSE(WpsIdleMeansDone(true, 1000, 1000 + 101000));
     EXPECT_TRUE(WpsIdleMeansDone(true, 0xFFFFF000u, 0x00001000u)); // across the wrap
     EXPECT_FALSE(WpsIdleMeansDone(false, 0, 5)); // no start in this attempt
+
+    // The failures among the steps: the checks of the exchange and the device's own reports.
+    for (uint32_t s : {31u, 32u, 33u, 257u, 258u, 262u, 264u})
+        EXPECT_TRUE(WpsStatusReportsFailure(s)) << s;
+    for (uint32_t s : {1u, 2u, 3u, 30u, 34u, 38u, 256u, 265u})
+        EXPECT_FALSE(WpsStatusReportsFailure(s)) << s;
 }
 
 } // namespace
