@@ -26,6 +26,18 @@ qrx_ensure_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
+# One line of the packages whose point releases can change what a test sees: a red run on
+# another day is tied to what changed by comparing this line.
+qrx_print_versions() {
+  local p v line=()
+  for p in libqt6core6 libqt6widgets6 qt6-wayland libegl-mesa0 libgl1-mesa-dri weston xvfb \
+    at-spi2-core g++ clang cmake libjpeg62-turbo; do
+    v=$(dpkg-query -W -f='${Version}' "$p" 2>/dev/null) || v=none
+    line+=("$p=$v")
+  done
+  echo "== packages: ${line[*]}"
+}
+
 qrx_build() { # build-dir [cmake options...]; a warning stops the build
   local dir=$1
   shift

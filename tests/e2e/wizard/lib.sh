@@ -268,6 +268,12 @@ start_wayland() { # [nested]
   wait_for 20 wayland_ready || fail "weston did not open its socket"
   kill -0 "$weston_pid" 2>/dev/null || fail "weston did not start: $(tail -n 20 "$work/weston.log")"
   export WAYLAND_DISPLAY=qrx-wayland
+  # Qt's Wayland platform opens the GPU's EGL only to ask whether it may draw window frames;
+  # the program's windows are frameless and draw in software. On a machine without a GPU that
+  # query starts Mesa's software renderer, whose one-time allocations LeakSanitizer reports
+  # once the driver is unloaded at exit. Without frames nothing of EGL is loaded, whatever
+  # Mesa release the machine has.
+  export QT_WAYLAND_DISABLE_WINDOWDECORATION=1
 }
 
 # Starts the program from $work/disc as a Wayland client (in the background, $app_pid), with

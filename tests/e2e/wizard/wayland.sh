@@ -7,11 +7,12 @@
 # windows are mapped, where, with which title) and its log of the program's requests.
 #   launcher:    under weston's headless backend: the launcher is mapped at 600 x 450 with the
 #                product's title, its buttons read as a screen reader reads them, the log says
-#                that the lookup of windows by title needs X11; Setup Wizard shows the wizard
-#                in its place, Back brings the launcher back, Exit ends the program with exit
-#                code 0. Then, with the user guide missing, its message box carries MsgTitle
-#                exactly as the INI gives it: a caption of its own, to AT-SPI and to the
-#                compositor; an empty one, which a screen reader replaces by the box's text.
+#                that the lookup of windows by title needs X11, and no GPU driver is loaded;
+#                Setup Wizard shows the wizard in its place, Back brings the launcher back,
+#                Exit ends the program with exit code 0. Then, with the user guide missing,
+#                its message box carries MsgTitle exactly as the INI gives it: a caption of its
+#                own, to AT-SPI and to the compositor; an empty one, which a screen reader
+#                replaces by the box's text.
 #   device-list: under the headless backend, the wizard walked by accessibility actions alone:
 #                Setup Wizard, the licence ticked, the two cabling pictures, the device search,
 #                whose list shows both devices; Exit and Yes end the program.
@@ -73,6 +74,9 @@ launcher)
   wait_for 20 launcher_buttons || fail "the launcher's buttons do not read: $(screen_texts 2>&1)"
   wait_for 10 log_has "TFormMain::ShowPage() FrameLicense1" || fail "no licence page at start"
   log_has "window lookup by title needs X11" || fail "the log does not say that the window lookup needs X11"
+  # Mapped and drawn without any GPU driver (the test environment asks for no window frames).
+  ! grep -E 'libEGL_[a-z]+\.so|_dri\.so' "/proc/$app_pid/maps" ||
+    fail "the launcher loaded a GPU driver"
 
   # Setup Wizard: the launcher leaves the screen, the wizard takes its place.
   a11y_do "Setup Wizard" "push button" "Setup Wizard"
