@@ -24,15 +24,29 @@ const char WepKeyText[] = "You have entered an incorrect WEP key. Please try aga
 const BuiltInText builtInMessages[] = {
     {"MSG_Exit", "Do you want to exit the Setup Wizard?"},
     {"ER_FILE_UG", "Unable to open the user guide."},
+    {"ER_FILE_QIG",
+     "Unable to open the Quick Installation Guide: no program on this computer "
+     "shows its folder."},
+    {"ER_ProductReg",
+     "Unable to open the product registration page: no web browser was "
+     "found."},
     {"MSG_InstAcrobat", "Acrobat Reader is not installed. Would you like to install it now?"},
     {"ER_FILE_Acrobat", "Unable to find Acrobat Reader setup file."},
     {"ER_Ethr_Interface", "Unable to initialize adapter interface."},
+    {"ER_PortInUse",
+     "UDP port %1 is in use by another program (qrx-cli, or another copy of a "
+     "setup tool): close it and try again."},
+    {"ER_PortInUseBy", "It is held by %1."},
     {"ER_CONNECT", "Unable to connect to the device."},
+    {"ER_NoReadBack",
+     "The device accepted the new settings but did not answer when they were "
+     "read back. Wait a moment for it to restart, then press Next to check "
+     "again."},
     {"ErIPAddr", "The IP Address entered is invalid."},
     {"ErSubnetMask", "The Subnet Mask entered is invalid."},
     {"ErIPSameAsLocahost", "The IP Address is the same as local host IP."},
     {"ErDefaultGateway", "The Default Gateway entered is invalid."},
-    {"ER_LOGIN", "Unable to login the deivce."},
+    {"ER_LOGIN", "Unable to log in to the device."},
     {"ER_Empty_SSID", "No SSID"},
     {"ER_SSID_Length", "The SSID is too long: it may have at most 32 bytes."},
     {"ER_Save", "Unable to save the settings to the file."},
@@ -42,8 +56,17 @@ const BuiltInText builtInMessages[] = {
     {"ER_WEP128Hex", WepKeyText},
     {"ER_WEP128", WepKeyText},
     {"ER_PSKKeyHex", "Passphrase should be 64 hex digits."},
-    {"ER_PSKKey", "Passphrase should be between 8 to 63 charachers in ASCII format."},
-    {"ER_PIN_Code", "Invaild PIN Code"},
+    {"ER_PSKKey", "Passphrase should be between 8 to 63 characters in ASCII format."},
+    {"MSG_WpsPushNow",
+     "Now press the WPS button on the client device (on the adapter, or in "
+     "its software)."},
+    {"MSG_WpsPinNow",
+     "Now start the PIN method on the client device: its PIN %1 is the one "
+     "entered here."},
+    {"MSG_OpenNetwork",
+     "Warning: the network is secured now. With Security Mode None it "
+     "will be open: anyone nearby can join it and use your connection."},
+    {"ER_PIN_Code", "Invalid PIN Code"},
 };
 
 constexpr QLatin1String Product("Product");

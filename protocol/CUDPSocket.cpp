@@ -32,6 +32,7 @@ bool CUDPSocket::Open(QObject *notifyTarget, uint32_t message)
 {
     Close();
     lastError.clear();
+    portTaken = false;
     notifyWindow = notifyTarget;
     notifyMessage = message;
 
@@ -73,8 +74,10 @@ bool CUDPSocket::Open(QObject *notifyTarget, uint32_t message)
     const int bufferBytes = ReceiveBufferBytes;
     if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bufferBytes, sizeof bufferBytes) != 0)
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
-    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        portTaken = errno == EADDRINUSE;
         return fail("bind");
+    }
     sockaddr_in bound {};
     socklen_t boundLength = sizeof bound;
     if (::getsockname(fd, reinterpret_cast<sockaddr *>(&bound), &boundLength) == 0) {

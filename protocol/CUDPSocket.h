@@ -69,6 +69,7 @@ public:
     bool bindToAddress = false;
     CDebug *log = nullptr; // the engine's trace; null: none
     QString lastError; // why Open failed, for reports
+    bool portTaken = false; // Open failed because another socket holds the port
 
 private:
     void ReadBatch();

@@ -7,6 +7,7 @@
 #include "app/utility.h"
 #include "protocol/CIPHelp.h"
 #include "protocol/Datagram.h"
+#include "protocol/PortHolders.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+
+using namespace Qt::StringLiterals;
 
 TFormUDP *FormUDP = nullptr;
 
@@ -129,12 +132,31 @@ bool TFormUDP::OpenAdapters()
                 break; // one socket per adapter
             }
             probe.error = socket->lastError;
+            probe.portTaken = socket->portTaken;
             lastProbe.push_back(probe);
             if (!adapter.name.isEmpty() && socket->lastError.startsWith(QLatin1String("bind")))
                 interfaceTaken = true;
         }
     }
     return opened;
+}
+
+QString TFormUDP::OpenFailureText() const
+{
+    QString text = settings->MessageText(QStringLiteral("ER_Ethr_Interface"));
+    const bool portTaken = std::any_of(lastProbe.begin(), lastProbe.end(),
+                                       [](const AdapterProbe &p) { return p.portTaken; });
+    if (!portTaken)
+        return text;
+    // Most often another copy of a setup tool, or qrx-cli, is searching at the same time.
+    const QString port = QString::number(Wire::ClientPort);
+    text += u'\n' + settings->MessageText(QStringLiteral("ER_PortInUse")).replace(u"%1"_s, port);
+    const QStringList holders = UdpPortHolders(Wire::ClientPort);
+    if (!holders.isEmpty())
+        text += u' '
+            + settings->MessageText(QStringLiteral("ER_PortInUseBy"))
+                  .replace(u"%1"_s, holders.join(u", "_s));
+    return text;
 }
 
 void TFormUDP::AddSocket(std::unique_ptr<CUDPSocket> socket)
@@ -231,8 +253,7 @@ bool TFormUDP::SendDiscover(int timeout, bool reopen)
             LogPrint(log, "TFormUDP::SendDiscover() FAIL init interface");
             // A plain box: no icon, the message caption.
             if (showMessage)
-                showMessage(settings->MessageText(QStringLiteral("ER_Ethr_Interface")),
-                            settings->MsgTitle);
+                showMessage(OpenFailureText(), settings->MsgTitle);
             return false;
         }
     }

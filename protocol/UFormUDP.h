@@ -78,6 +78,7 @@ public:
         QString mask;
         bool opened = false;
         QString error; // why the socket did not open
+        bool portTaken = false; // another socket holds the port
     };
     const std::vector<AdapterProbe> &LastProbe() const { return lastProbe; }
     uint64_t ReadCount() const { return readCount; } // datagrams received, all sockets
@@ -98,6 +99,9 @@ private:
 
     // Opens one socket per adapter (first address that binds); true when any opened.
     bool OpenAdapters();
+    // What a search that could open no socket says: the adapters failed, and when another
+    // program holds the protocol's port, that, with the program where this user may see it.
+    QString OpenFailureText() const;
     // Adds an already prepared socket to the list (sockets that need no adapter).
     void AddSocket(std::unique_ptr<CUDPSocket> socket);
     // Handles UM_UDP_READ for one of this engine's sockets.

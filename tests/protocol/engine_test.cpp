@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QtCore/qtestsupport_core.h>
@@ -943,6 +944,35 @@ TEST_F(Sockets, TakenOnTheFirstAddressTheNextAddressGetsTheSocket)
                          QHostAddress(u"127.0.0.2"_s), 5433);
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine->ReadCount() == 1; }));
     EXPECT_EQ(Devices().size(), 1u);
+}
+
+// Another program holds the port on every address: the search says so and names the holder
+// (here this test itself, as /proc names it); a failure of another kind does not blame the port.
+TEST_F(Sockets, APortTakenByAnotherProgramIsNamed)
+{
+    QFile comm(u"/proc/self/comm"_s);
+    ASSERT_TRUE(comm.open(QIODevice::ReadOnly));
+    const QString self = QString::fromLocal8Bit(comm.readAll()).trimmed();
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    adapters = {Adapter(u"lo"_s, OwnMac, {{u"127.0.0.1"_s, u"255.0.0.0"_s}})};
+    {
+        QUdpSocket holder;
+        ASSERT_TRUE(holder.bind(QHostAddress(u"0.0.0.0"_s), 5433));
+        EXPECT_FALSE(engine->SendDiscover(4000, true));
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(QString::fromStdString(dialogs.shown[0]),
+                  u"Unable to initialize adapter interface.\nUDP port 5433 is in use by another "
+                  "program (qrx-cli, or another copy of a setup tool): close it and try again. "
+                  "It is held by %1 (process %2)."_s.arg(self, pid));
+    }
+    // Free again: the search starts.
+    EXPECT_TRUE(engine->SendDiscover(4000, true));
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    engine->CloseAdapters();
+    adapters = {Adapter(QString(), OwnMac, {{u"192.0.2.1"_s, u"255.255.255.0"_s}})};
+    EXPECT_FALSE(engine->SendDiscover(4000, true)); // not an address of this machine
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1], "Unable to initialize adapter interface.");
 }
 
 } // namespace

@@ -19,6 +19,21 @@ grep '"mac": "00:AA:BB:CC:DD:02"' <<<"$devices" | grep '"name": "AP-2"' |
 [ "$(count '-> 255.255.255.255:5433 opcode 0' ap2)" -eq 2 ] || fail "AP-2 did not answer twice"
 grep -q '500 junk datagrams' "$work/ap1.log" || fail "AP-1 sent no junk"
 
+# Another qrx-cli searching holds port 5433: the second says so and names the first; the exit
+# code is that of any search that cannot start.
+"$QRX_CLI" discover --timeout 60000 >/dev/null 2>&1 &
+holder=$!
+port_held() { grep -q '^ *[0-9]*: [0-9A-F]*:1539 ' /proc/net/udp; }
+for _ in $(seq 300); do port_held && break; sleep 0.1; done
+port_held || fail "the first qrx-cli did not bind port 5433"
+cli discover --timeout 500
+expect_rc 1
+grep -qF "qrx-cli: Unable to initialize adapter interface." <<<"$err" || fail "no adapter line: $err"
+grep -qF "UDP port 5433 is in use by another program" <<<"$err" || fail "the port is not named: $err"
+grep -qF "It is held by qrx-cli (process $holder)." <<<"$err" || fail "the holder is not named: $err"
+kill "$holder"
+wait "$holder" 2>/dev/null
+
 # Restricted to one adapter, with the per-adapter report.
 cli discover --interface qrx1 --verbose --timeout 1000
 expect_rc 0
