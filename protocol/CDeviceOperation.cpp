@@ -7,12 +7,15 @@
 #include "protocol/UFormUDP.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 const QString LoginKey = QStringLiteral("ER_LOGIN");
 const QString ConnectKey = QStringLiteral("ER_CONNECT");
+// The device took the setting but was silent when it was read back: not to be sent again.
+const QString NotReadBackKey = QStringLiteral("ER_NoReadBack");
 
 } // namespace
 
@@ -136,9 +139,24 @@ void CDeviceOperation::Finish(Outcome outcome, const QString &why)
     if (outcome != Outcome::Done)
         result.messageKey = kind == Kind::Login ? LoginKey
             : kind == Kind::Logout              ? QString()
+            : result.settingAccepted            ? NotReadBackKey
                                                 : ConnectKey;
     if (finished)
         finished(result);
+}
+
+bool CDeviceOperation::CurrentWait(int &length, int &left) const
+{
+    if (!running)
+        return false;
+    length = 0;
+    for (const QTimer *timer : {TimerTimerout, pause, engine ? engine->TimerWait : nullptr}) {
+        if (!timer || !timer->isActive() || timer->interval() <= length)
+            continue;
+        length = timer->interval();
+        left = std::max(0, timer->remainingTime());
+    }
+    return length > 0;
 }
 
 QString CDeviceOperation::AcceptedButNotReadBackText()

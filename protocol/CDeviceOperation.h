@@ -29,7 +29,9 @@ public:
     enum class Outcome { Running, Done, Refused, NoAnswer };
     struct Result {
         Outcome outcome = Outcome::Running;
-        QString messageKey; // what the person is shown: ER_LOGIN, ER_CONNECT (empty: Done)
+        // What the person is shown: ER_LOGIN, ER_CONNECT, ER_NoReadBack (a setting the device
+        // took, silent on the read-back); empty: Done.
+        QString messageKey;
         QString why; // the step that failed, in words
         bool settingAccepted = false; // the device took the setting before the run failed
     };
@@ -64,6 +66,10 @@ public:
     // What a setting's failure says once the device took the setting: it is not to be repeated.
     static QString AcceptedButNotReadBackText();
     const Result &LastResult() const { return result; }
+    // The longest of the waits now running (the WPS time limit, a pause, the engine's wait for
+    // an answer): its length and what is left of it, in ms. False when the operation does not
+    // run or waits on nothing.
+    bool CurrentWait(int &length, int &left) const;
 
     QTimer *TimerTimerout; // the WPS time limit, from the request's acceptance
 

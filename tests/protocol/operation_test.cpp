@@ -293,9 +293,11 @@ TEST_P(Operation, Runs)
     EXPECT_EQ(requests.join(u' ').toStdString(), c.requests);
     EXPECT_EQ(r.outcome, c.outcome);
     EXPECT_EQ(r.why.toStdString(), c.why);
+    const bool accepted = std::string(c.why).starts_with("the device accepted the setting");
     const char *key = c.outcome == Outcome::Done ? ""
         : c.kind == Kind::Login                  ? "ER_LOGIN"
         : c.kind == Kind::Logout                 ? ""
+        : accepted                               ? "ER_NoReadBack"
                                                  : "ER_CONNECT";
     EXPECT_EQ(r.messageKey.toStdString(), key);
     EXPECT_FALSE(operation.Running());

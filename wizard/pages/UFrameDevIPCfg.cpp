@@ -123,6 +123,7 @@ bool TFrameDevIPCfg::CanEnter(TFrameBase *from, int direction, intptr_t param)
 {
     // Back from a later page keeps what the user typed.
     if (direction == DIR_FORWARD) {
+        SetIP.Forget();
         RBtnStatic->setChecked(true);
         const LanConfig &lan = GlobalVar.pendingConfig.lan;
         IPEditIP->SetAddress(AddressOrEmpty(lan.lanIp));
@@ -194,7 +195,7 @@ void TFrameDevIPCfg::BtnNextClick()
         PostWizardCmd(WIZ_NEXT);
         return;
     }
-    ShowMessage(QStringLiteral("ER_CONNECT"));
+    ShowMessage(SetIP.FailureKey());
     if (GlobalVar.NonWorking)
         PostWizardCmd(WIZ_NEXT);
 }

@@ -96,8 +96,10 @@ bool TFrameSetupMethod::CanEnter(TFrameBase *from, int direction, intptr_t param
     LblGateway->setText(lan.lanGateway == 0 || lan.lanGateway == 0xFFFFFFFFu
                             ? QString()
                             : DottedText(lan.lanGateway));
-    if (direction == DIR_FORWARD)
+    if (direction == DIR_FORWARD) {
+        SetIP.Forget();
         RBtnSetIPDHCP->setChecked(true);
+    }
     UpdateNextCaption();
     return TFrameBase::CanEnter(from, direction, param);
 }
@@ -135,7 +137,7 @@ void TFrameSetupMethod::BtnNextClick()
             PostWizardCmd(WIZ_NEXT);
             return;
         }
-        ShowMessage(QStringLiteral("ER_CONNECT"));
+        ShowMessage(SetIP.FailureKey());
         if (GlobalVar.NonWorking)
             PostWizardCmd(WIZ_NEXT);
     } else if (RBtnSetIP->isChecked()) {

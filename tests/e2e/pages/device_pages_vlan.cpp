@@ -501,7 +501,11 @@ private Q_SLOTS:
             QTRY_COMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
             QCOMPARE(GlobalVar.currentConfig.lan.ipMode, 1); // read back from the device
         } else {
-            QCOMPARE(dialogs.Texts(), QStringList {MessageText(QStringLiteral("ER_CONNECT"))});
+            // A setting the device took says so; the others cannot say more than that it failed.
+            const bool accepted = simulator.contains(QStringLiteral("getconfig:after=1"));
+            QCOMPARE(dialogs.Texts(),
+                     QStringList {MessageText(accepted ? QStringLiteral("ER_NoReadBack")
+                                                       : QStringLiteral("ER_CONNECT"))});
             DrainPosted();
             QCOMPARE(Current(),
                      nonWorking ? QStringLiteral("FrameSetWlMethod1")
@@ -777,8 +781,9 @@ private Q_SLOTS:
         QCOMPARE(Heard(sim, QStringLiteral("set-ip")), 1);
     }
 
-    // The device accepts the address but its configuration read stays silent: the setting
-    // failed. With NonWorking the wizard goes on; Back returns to the entries as typed.
+    // The device accepts the address but its configuration read stays silent: the message says
+    // the device took it. With NonWorking the wizard goes on; Back returns to the entries as
+    // typed.
     void ipPageReadBackSilent()
     {
         LanProcess *sim
@@ -793,7 +798,10 @@ private Q_SLOTS:
         page->IPEditGateway->SetAddress(QStringLiteral("10.77.0.1"));
         GlobalVar.NonWorking = true;
         ClickButton(page->BtnNext);
-        QCOMPARE(dialogs.Texts(), QStringList {MessageText(QStringLiteral("ER_CONNECT"))});
+        QCOMPARE(dialogs.Texts(),
+                 QStringList {u"The device accepted the new settings but did not answer when "
+                              "they were read back. Wait a moment for it to restart, then press "
+                              "Next to check again."_s});
         QTRY_COMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
         QCOMPARE(Heard(sim, QStringLiteral("set-ip")), 1);
         QTRY_COMPARE(Heard(sim, QStringLiteral("getconfig")), 2);
@@ -802,6 +810,45 @@ private Q_SLOTS:
         QCOMPARE(page->IPEditIP->GetAddress(), QStringLiteral("10.77.0.60"));
         QCOMPARE(page->IPEditMask->GetAddress(), QStringLiteral("255.255.255.0"));
         QCOMPARE(page->IPEditGateway->GetAddress(), QStringLiteral("10.77.0.1"));
+    }
+
+    // Accepted, then silent once on the read-back: the page stays with its own message, and
+    // Next checks again (a fresh login and a read) without sending the setting twice. Changed
+    // entries are a new setting and are sent.
+    void ipPageAcceptedThenChecked()
+    {
+        LanProcess *sim = Simulator(
+            0,
+            Device(MacA, QStringLiteral("AP"),
+                   {QStringLiteral("--drop"), QStringLiteral("getconfig:after=1:once")}));
+        QVERIFY(sim);
+        ToIpPage(MacA);
+        TFrameDevIPCfg *page = wizard->FrameDevIPCfg1;
+        page->IPEditIP->SetAddress(QStringLiteral("10.77.0.61"));
+        page->IPEditMask->SetAddress(QStringLiteral("255.255.255.0"));
+        page->IPEditGateway->SetAddress(QStringLiteral("10.77.0.1"));
+        ClickButton(page->BtnNext);
+        QCOMPARE(dialogs.Texts(), QStringList {MessageText(QStringLiteral("ER_NoReadBack"))});
+        DrainPosted();
+        QCOMPARE(Current(), QStringLiteral("FrameDevIPCfg1"));
+        QCOMPARE(Heard(sim, QStringLiteral("set-ip")), 1);
+        const int logins = Heard(sim, QStringLiteral("login"));
+
+        ClickButton(page->BtnNext);
+        QCOMPARE(dialogs.shown.size(), 1);
+        QTRY_COMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
+        QCOMPARE(Heard(sim, QStringLiteral("set-ip")), 1);
+        QCOMPARE(Heard(sim, QStringLiteral("login")), logins + 1);
+        QCOMPARE(GlobalVar.currentConfig.lan.lanIp, 0x0A4D003Du);
+
+        // Back, another address: sent.
+        ClickButton(wizard->FrameSetWlMethod1->BtnBack);
+        QTRY_COMPARE(Current(), QStringLiteral("FrameDevIPCfg1"));
+        page->IPEditIP->SetAddress(QStringLiteral("10.77.0.62"));
+        ClickButton(page->BtnNext);
+        QTRY_COMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
+        QCOMPARE(Heard(sim, QStringLiteral("set-ip")), 2);
+        QCOMPARE(GlobalVar.currentConfig.lan.lanIp, 0x0A4D003Eu);
     }
 
     void ipPageMaskByClass_data()
@@ -938,7 +985,10 @@ private Q_SLOTS:
             QVERIFY(sent >= 0 && read > sent);
             QVERIFY(logTimes[read] - logTimes[sent] >= settle);
         } else {
-            QCOMPARE(dialogs.Texts(), QStringList {MessageText(QStringLiteral("ER_CONNECT"))});
+            const bool accepted = simulator.contains(QStringLiteral("getconfig:after=1"));
+            QCOMPARE(dialogs.Texts(),
+                     QStringList {MessageText(accepted ? QStringLiteral("ER_NoReadBack")
+                                                       : QStringLiteral("ER_CONNECT"))});
             DrainPosted();
             QCOMPARE(Current(),
                      nonWorking ? QStringLiteral("FrameSuccess1")
