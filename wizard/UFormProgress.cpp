@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -63,6 +64,11 @@ TFormProgress::TFormProgress(QWidget *parent)
         IniLock lock(*GlobalVar.Ini());
         LoadFormTexts(this, QStringLiteral("FormProgress"), lock.get());
     }
+    waitCaption = LbWait->text();
+    secondsLeft = GlobalVar.ReadString(QStringLiteral("FormProgress"),
+                                       QStringLiteral("SecondsLeft"), QStringLiteral("%1 s left"));
+    setAccessibleName(waitCaption);
+    ProgressBar1->setAccessibleName(waitCaption);
     ImgBG->setPixmap(QPixmap::fromImage(SkinImage(QStringLiteral("ImgBGProgress"))));
     {
         IniLock lock(*GlobalVar.Ini());
@@ -114,13 +120,43 @@ void TFormProgress::showEvent(QShowEvent *event)
         TimerProc->start();
 }
 
+void TFormProgress::SetInstruction(const QString &text)
+{
+    setAccessibleDescription(text);
+}
+
+void TFormProgress::ShowTimeLeft()
+{
+    int length = 0;
+    int left = 0;
+    if (!Remaining || !Remaining(length, left) || length <= 0) {
+        // Nothing to count down: a full sweep takes 100 ticks, past the end the bar starts
+        // again.
+        int value = ProgressBar1->value() + 1;
+        if (value > ProgressBar1->maximum())
+            value = ProgressBar1->minimum();
+        ProgressBar1->setValue(value);
+        if (LbWait->text() != waitCaption)
+            LbWait->setText(waitCaption);
+        ProgressBar1->setAccessibleDescription(QString());
+        return;
+    }
+    left = std::clamp(left, 0, length);
+    ProgressBar1->setValue(
+        static_cast<int>(int64_t(length - left) * ProgressBar1->maximum() / length));
+    // Whole seconds, rounded up: "0 s" only when the wait is over.
+    const QString seconds
+        = QString(secondsLeft).replace(QStringLiteral("%1"), QString::number((left + 999) / 1000));
+    const QString text = waitCaption + QLatin1Char(' ') + seconds;
+    if (LbWait->text() != text) {
+        LbWait->setText(text);
+        ProgressBar1->setAccessibleDescription(seconds);
+    }
+}
+
 void TFormProgress::TimerProcTimer()
 {
-    // A full sweep takes 100 ticks; past the end the bar starts again.
-    int value = ProgressBar1->value() + 1;
-    if (value > ProgressBar1->maximum())
-        value = ProgressBar1->minimum();
-    ProgressBar1->setValue(value);
+    ShowTimeLeft();
 
     if (tickCounter == 0) {
         // The work runs once, with the timer stopped while it runs.
@@ -140,8 +176,11 @@ void TFormProgress::TimerProcTimer()
             }
             startRunning = false;
         }
-        if (modalResult == 0)
+        if (modalResult == 0) {
+            if (Remaining)
+                ShowTimeLeft(); // the wait the work has just started
             TimerProc->start();
+        }
         return;
     }
     ++tickCounter;

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void centresOnThePagesWindow();
     void errorOfTheWorkReturnsZero();
     void progressWrapsAfterAFullSweep();
+    void countsDownTheWaitItStandsFor();
 
 private:
     std::unique_ptr<TFormRes> holder;
@@ -39,7 +40,8 @@ void ProgressTest::initTestCase()
 {
     QFile ini(dir.filePath(QStringLiteral("qrx-setup.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[Product]\r\nAppTitle=QRX Setup\r\n[FormProgress]\r\nLbWait=Working...\r\n");
+    ini.write("[Product]\r\nAppTitle=QRX Setup\r\n[FormProgress]\r\nLbWait=Working...\r\n"
+              "SecondsLeft=%1 s to go\r\n");
     ini.close();
     GlobalVar.Load(dir.filePath(QStringLiteral("qrx-setup")));
     holder = std::make_unique<TFormRes>(TFormRes::BuiltInOnly {});
@@ -237,6 +239,50 @@ void ProgressTest::progressWrapsAfterAFullSweep()
     QCOMPARE(form.ProgressBar1->value(), 0);
     form.TimerProcTimer();
     QCOMPARE(form.ProgressBar1->value(), 1);
+}
+
+// Given a wait, the bar shows the share of it that has passed and the label the whole seconds
+// left (rounded up, in the INI's words); without one, the bar cycles under the plain caption.
+void ProgressTest::countsDownTheWaitItStandsFor()
+{
+    TFormProgress form;
+    int length = 35000;
+    int left = 35000;
+    bool waiting = true;
+    form.Remaining = [&](int &l, int &r) {
+        l = length;
+        r = left;
+        return waiting;
+    };
+    form.SetInstruction(QStringLiteral("Press the button on the client."));
+    QCOMPARE(form.accessibleDescription(), QStringLiteral("Press the button on the client."));
+    const struct {
+        int left;
+        int value;
+        const char *label;
+    } steps[] = {{35000, 0, "Working... 35 s to go"},
+                 {34001, 2, "Working... 35 s to go"},
+                 {17500, 50, "Working... 18 s to go"},
+                 {1, 99, "Working... 1 s to go"},
+                 {0, 100, "Working... 0 s to go"}};
+    for (const auto &step : steps) {
+        left = step.left;
+        form.TimerProcTimer();
+        QCOMPARE(form.ProgressBar1->value(), step.value);
+        QCOMPARE(form.LbWait->text(), QString::fromLatin1(step.label));
+    }
+    QCOMPARE(form.ProgressBar1->accessibleName(), QStringLiteral("Working..."));
+    QCOMPARE(form.ProgressBar1->accessibleDescription(), QStringLiteral("0 s to go"));
+    // A longer wait begins (a retry): counted from its own length.
+    length = 90000;
+    left = 90000;
+    form.TimerProcTimer();
+    QCOMPARE(form.ProgressBar1->value(), 0);
+    QCOMPARE(form.LbWait->text(), QStringLiteral("Working... 90 s to go"));
+    waiting = false;
+    form.TimerProcTimer();
+    QCOMPARE(form.ProgressBar1->value(), 1);
+    QCOMPARE(form.LbWait->text(), QStringLiteral("Working..."));
 }
 
 QTEST_MAIN(ProgressTest)

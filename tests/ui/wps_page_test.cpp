@@ -25,16 +25,20 @@
 #include "wizard/pages/UFrameWPSMethod.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 using namespace wiztest;
 using namespace handwire;
@@ -612,6 +616,62 @@ private Q_SLOTS:
         QTest::newRow("push button, PIN ignored") << false << "1234567"
                                                   << "6B 00";
     }
+    // While the device waits for the client, the page and the wait window say what to do
+    // there, and the wait window counts down the three minutes (1.8 s at this test's scale:
+    // "2 s left"), its bar filling.
+    void waitWindowSaysWhatToDo_data()
+    {
+        QTest::addColumn<bool>("pin");
+        QTest::addColumn<QString>("instruction");
+        QTest::newRow("push button") << false
+                                     << u"Now press the WPS button on the client device (on the "
+                                        "adapter, or in its software)."_s;
+        QTest::newRow("PIN") << true
+                             << u"Now start the PIN method on the client device: its PIN "
+                                "12345670 is the one entered here."_s;
+    }
+    void waitWindowSaysWhatToDo()
+    {
+        QFETCH(bool, pin);
+        QFETCH(QString, instruction);
+        device->LogIn();
+        device->afterReply = {QStringLiteral("3")}; // started, then nothing until the limit
+        if (pin) {
+            ClickIndicator(Page()->RBtnPIN);
+            Page()->EdtPIN->setText(QStringLiteral("12345670"));
+        }
+        const QString before = Page()->LbWPSMethodMsg->text();
+        QStringList onPage, described;
+        QSet<QString> labels;
+        QList<int> limitValues;
+        QTimer sampler;
+        sampler.setInterval(5);
+        connect(&sampler, &QTimer::timeout, this, [&] {
+            auto *wait = qobject_cast<TFormProgress *>(QApplication::activeModalWidget());
+            if (!wait)
+                return;
+            onPage << Page()->LbWPSMethodMsg->text();
+            described << wait->accessibleDescription();
+            labels << wait->LbWait->text();
+            if (wait->LbWait->text() == QLatin1String("Please wait... 2 s left"))
+                limitValues << wait->ProgressBar1->value();
+        });
+        sampler.start();
+        RunWps();
+        sampler.stop();
+        QVERIFY(!onPage.isEmpty());
+        QCOMPARE(QSet<QString>(onPage.begin(), onPage.end()), QSet<QString> {instruction});
+        QCOMPARE(QSet<QString>(described.begin(), described.end()), QSet<QString> {instruction});
+        QVERIFY2(labels.contains(u"Please wait... 2 s left"_s),
+                 qPrintable(QStringList(labels.begin(), labels.end()).join(u'|')));
+        QVERIFY(limitValues.size() >= 2);
+        QVERIFY(std::is_sorted(limitValues.begin(), limitValues.end()));
+        QVERIFY(limitValues.last() > limitValues.first());
+        QVERIFY(limitValues.first() < 50); // the share of the limit that has passed
+        QCOMPARE(Page()->LbWPSMethodMsg->text(), before);
+        ExpectOutcome(false);
+    }
+
     void pins()
     {
         QFETCH(bool, pinMethod);
@@ -627,7 +687,7 @@ private Q_SLOTS:
         ClickButton(Page()->BtnNext);
 
         if (payload.isEmpty()) {
-            QCOMPARE(dialogs.Texts(), QStringList({u"Invaild PIN Code"_s}));
+            QCOMPARE(dialogs.Texts(), QStringList({u"Invalid PIN Code"_s}));
             QCOMPARE(device->requests, QStringList());
             QCOMPARE(GlobalVar.WpsMethod, -1);
             QCOMPARE(GlobalVar.pendingConfig.wl.enrolleePin, 777u);

@@ -107,13 +107,26 @@ void TFrameWPSMethod::BtnNextClick()
     }
     CDeviceOperation::Options options;
     options.wpsPushButton = GlobalVar.WpsMethod == 1;
+    // While the device waits, the page says what to do on the client, and so does the wait
+    // window to a screen reader.
+    WpsRun.Instruction = options.wpsPushButton ? MessageText(QStringLiteral("MSG_WpsPushNow"))
+                                               : MessageText(QStringLiteral("MSG_WpsPinNow"))
+                                                     .replace(QStringLiteral("%1"), EdtPIN->text());
+    const QString methodMsg = LbWPSMethodMsg->text();
+    QFont bold = LbWPSMethodMsg->font();
+    bold.setBold(true);
+    const QFont plain = LbWPSMethodMsg->font();
+    LbWPSMethodMsg->setText(WpsRun.Instruction);
+    LbWPSMethodMsg->setFont(bold);
     const bool done = WpsRun.Run(this, options);
+    LbWPSMethodMsg->setText(methodMsg);
+    LbWPSMethodMsg->setFont(plain);
     DebugPrint("TFrameWPSMethod::BtnNextClick() %d", WpsRun.LastModalResult());
     if (done) {
         PostWizardCmd(WIZ_NEXT);
         return;
     }
-    ShowMessage(QStringLiteral("ER_CONNECT"));
+    ShowMessage(WpsRun.FailureKey());
     if (GlobalVar.NonWorking)
         PostWizardCmd(WIZ_NEXT);
 }
