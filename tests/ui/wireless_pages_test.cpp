@@ -970,6 +970,47 @@ private Q_SLOTS:
         QVERIFY(!saved.contains("correct horse"));
     }
 
+    // A secured network about to become open: the summary and the printout say so plainly, and
+    // so does Next to a screen reader; the saved file keeps its own lines. No such words when
+    // the network was open already or stays secured.
+    void openingASecuredNetworkWarns_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<bool>("warns");
+        QTest::newRow("WPA-PSK to none") << 2 << int(SecNone) << true;
+        QTest::newRow("WEP to none") << 1 << int(SecNone) << true;
+        QTest::newRow("open stays open") << 0 << int(SecNone) << false;
+        QTest::newRow("WPA-PSK to WEP") << 2 << int(SecWep) << false;
+    }
+    void openingASecuredNetworkWarns()
+    {
+        QFETCH(int, before);
+        QFETCH(int, chosen);
+        QFETCH(bool, warns);
+        const QString warning = u"Warning: the network is secured now. With Security Mode None "
+                                "it will be open: anyone nearby can join it and use your "
+                                "connection."_s;
+        GlobalVar.currentConfig.wl.securityMode = before;
+        SetDeviceLan();
+        EnterProfile();
+        WalkToConfirm(chosen);
+        TFrameWlProfConfirm *page = Confirm();
+        QCOMPARE(page->LbOpenWarning->isVisible(), warns);
+        QCOMPARE(page->LbOpenWarning->text(), warns ? warning : QString());
+        QCOMPARE(page->BtnNext->accessibleDescription(), warns ? warning : QString());
+        QTemporaryDir folder;
+        dialogs.saveAnswer = folder.filePath(QStringLiteral("settings.txt"));
+        ClickButton(page->BtnSave);
+        const QByteArray saved = ReadFile(dialogs.saveAnswer);
+        QCOMPARE(saved.count("\r\n"), chosen == SecNone ? 7 : 10);
+        QVERIFY(!saved.contains("anyone nearby"));
+        ClickButton(page->BtnPrint);
+        QCOMPARE(dialogs.printed.size(), 1);
+        QCOMPARE(dialogs.printed.last().last() == warning, warns);
+        QCOMPARE(dialogs.printed.last().count(warning), warns ? 1 : 0);
+    }
+
     // The key rows' captions are read from the INI at every forward entry; LbKey names the key
     // row of WEP and WPA-PSK alike.
     void summaryCaptionsFromIni()

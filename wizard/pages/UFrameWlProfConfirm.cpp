@@ -89,6 +89,20 @@ TFrameWlProfConfirm::TFrameWlProfConfirm(QWidget *parent)
     LbInfo1 = row("LbInfo1", QString(), "LblInfo1", LblInfo1);
     LbInfo2 = row("LbInfo2", QString(), "LblInfo2", LblInfo2);
     LbInfo3 = row("LbInfo3", QString(), "LblInfo3", LblInfo3);
+    LbOpenWarning = new QLabel(box);
+    LbOpenWarning->setObjectName(QStringLiteral("LbOpenWarning"));
+    LbOpenWarning->setGeometry(CaptionLeft, top - 3 * 19, ValueLeft - CaptionLeft + ValueWidth,
+                               3 * 19);
+    LbOpenWarning->setTextFormat(Qt::PlainText);
+    LbOpenWarning->setWordWrap(true);
+    LbOpenWarning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    {
+        QFont bold = LbOpenWarning->font();
+        bold.setBold(true);
+        LbOpenWarning->setFont(bold);
+    }
+    LbOpenWarning->setStyleSheet(QStringLiteral("color: rgb(178, 34, 34);"));
+    LbOpenWarning->hide();
     LbComfirmMsg = CreateLabel(box, "LbComfirmMsg",
                                QStringLiteral("Save or print your configuration settings "
                                               "(recommended)"),
@@ -113,8 +127,10 @@ void TFrameWlProfConfirm::Init()
 
 bool TFrameWlProfConfirm::CanEnter(TFrameBase *from, int direction, intptr_t param)
 {
-    if (direction == DIR_FORWARD)
+    if (direction == DIR_FORWARD) {
+        SetWl.Forget();
         FillSummary();
+    }
     return TFrameWlProfPage::CanEnter(from, direction, param);
 }
 
@@ -124,6 +140,13 @@ void TFrameWlProfConfirm::FillSummary()
         label->clear();
     const LanConfig &lan = GlobalVar.pendingConfig.lan;
     const WlConfig &wl = GlobalVar.pendingConfig.wl;
+    // The device's network as read at login was secured: None opens it to anyone nearby.
+    const int securedBefore = GlobalVar.currentConfig.wl.securityMode;
+    const bool opens = wl.securityMode == 0 && securedBefore >= 1 && securedBefore <= 3;
+    LbOpenWarning->setText(opens ? MessageText(QStringLiteral("MSG_OpenNetwork")) : QString());
+    LbOpenWarning->setVisible(opens);
+    // Tabbing to Next, a screen reader says it too.
+    BtnNext->setAccessibleDescription(LbOpenWarning->text());
     LblIP->setText(DottedText(lan.lanIp));
     LblMask->setText(DottedText(lan.lanNetmask));
     LblGateway->setText(DottedText(lan.lanGateway));
@@ -179,6 +202,8 @@ QStringList TFrameWlProfConfirm::SummaryLines() const
 QStringList TFrameWlProfConfirm::PrintoutLines() const
 {
     QStringList lines = SummaryLines();
+    if (!LbOpenWarning->text().isEmpty())
+        lines << QString() << LbOpenWarning->text();
     // The print layout moves an empty line down by 100 units; a heading without text still
     // takes its own height.
     for (int i : {0, 4}) {
@@ -259,8 +284,9 @@ void TFrameWlProfConfirm::BtnNextClick()
         PostWizardCmd(WIZ_NEXT);
         return;
     }
-    ShowMessage(QStringLiteral("ER_CONNECT"));
-    // pendingConfig stays as it was, so Next tries again with the same values.
+    ShowMessage(SetWl.FailureKey());
+    // pendingConfig stays as it was, so Next tries again with the same values (or, once the
+    // device took them, only reads them back).
     if (GlobalVar.NonWorking)
         PostWizardCmd(WIZ_NEXT);
 }

@@ -54,6 +54,9 @@ public:
     QLabel *LblInfo2 = nullptr;
     QLabel *LbInfo3 = nullptr;
     QLabel *LblInfo3 = nullptr;
+    // Shown in place of the key rows when a secured network is to become open: anyone nearby
+    // could then join it. Not a line of the saved file; the printout ends with it.
+    QLabel *LbOpenWarning = nullptr;
     QLabel *LbComfirmMsg = nullptr;
     TTrifaceBtn *BtnSave = nullptr;
     TTrifaceBtn *BtnPrint = nullptr;
