@@ -1,6 +1,7 @@
 #include "controls/UListView.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -133,4 +134,16 @@ void TListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
         painter->drawLine(x - 1, r.top(), x - 1, r.bottom());
     }
     painter->restore();
+}
+
+void TListView::keyPressEvent(QKeyEvent *event)
+{
+    const bool upDown = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+    if (upDown && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+        && selectedItems().isEmpty() && topLevelItemCount() > 0) {
+        setCurrentItem(currentItem() ? currentItem() : topLevelItem(0));
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }

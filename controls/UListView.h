@@ -23,6 +23,9 @@ public:
     int SelectedRow() const;
 
 protected:
+    // With no row selected, Down or Up selects the row the keyboard stands on (the first, once
+    // Tab entered the list) instead of moving past it.
+    void keyPressEvent(QKeyEvent *event) override;
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
                  const QModelIndex &index) const override;
 };

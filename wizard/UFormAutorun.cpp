@@ -208,15 +208,17 @@ void TFormAutorun::BtnUG_QIGClick()
     // The disc's folders lie beside the program, wherever the program was started from.
     if (!folder.isEmpty() && QDir::isRelativePath(folder))
         folder = GlobalVar.AppPath + folder;
-    Shell().Execute(QStringLiteral("explore"), folder);
+    // Nothing on the machine shows the folder (or it is missing): say so.
+    if (Shell().Execute(QStringLiteral("explore"), folder) <= 32)
+        ShowMessage(QStringLiteral("ER_FILE_QIG"));
 }
 
 void TFormAutorun::BtnProductRegClick()
 {
     const QString address
         = GlobalVar.ReadString(QStringLiteral("Product"), QStringLiteral("ProductReg"), QString());
-    if (!address.isEmpty())
-        Shell().Execute(QStringLiteral("open"), address);
+    if (address.isEmpty() || Shell().Execute(QStringLiteral("open"), address) <= 32)
+        ShowMessage(QStringLiteral("ER_ProductReg"));
 }
 
 void TFormAutorun::BtnExitClick()

@@ -302,6 +302,8 @@ int main(int argc, char *argv[])
             // before the first window that writes with it.
             early.WaitForFonts();
             UseProductFont();
+            // Qt's own words in the desktop's language, before the first of them is shown.
+            LoadQtTranslations();
             wizard = std::make_unique<TFormMain>();
             // The launcher hands the engine's messages to the wizard.
             engine = std::make_unique<TFormUDP>(ProgramEngineEnv(autorun.get()));

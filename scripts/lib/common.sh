@@ -6,7 +6,7 @@ QRX_PACKAGES=(
   poppler-utils
   xvfb xauth xdotool x11-utils fonts-wine fonts-dejavu-core
   iproute2 util-linux clang-format xdg-utils libssl-dev
-  dbus-daemon at-spi2-core python3-dbus weston qt6-wayland
+  dbus-daemon at-spi2-core python3-dbus weston qt6-wayland qt6-translations-l10n
   clang libclang-rt-14-dev ccache
   dpkg-dev lintian desktop-file-utils appstream
   ansible-core

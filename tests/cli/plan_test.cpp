@@ -55,7 +55,7 @@ TEST_P(BadPlans, ListEveryErrorWithItsPlace)
               GetParam().expected.join(u'\n').toStdString());
 }
 
-const QString ShortKey = u"Passphrase should be between 8 to 63 charachers in ASCII format."_s;
+const QString ShortKey = u"Passphrase should be between 8 to 63 characters in ASCII format."_s;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadPlans,
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"devices": "all", "password": "pw", "ip": {"mode": "dhcp", "gateway": "1.2.3.4"},
                     "wps": {"method": "pin", "pin": "12345678"}})",
             {u"ip.gateway: goes only with \"mode\": \"static\""_s,
-             u"wps.pin: \"12345678\": Invaild PIN Code"_s}},
+             u"wps.pin: \"12345678\": Invalid PIN Code"_s}},
         BadPlan {R"({"devices": "all", "password": "pw",
                     "ip": {"mode": "static", "range": "10.0.0.0-10.0.0.9", "netmask": "255.255.255.0",
                            "gateway": "10.0.1.1"}})",

@@ -206,7 +206,7 @@ TEST_F(SettingsTest, MessagesFollowTheIni)
     EXPECT_EQ(dialogs.shown[1].text, QString()) << "present but empty";
     EXPECT_EQ(dialogs.shown[1].kind, MsgKind::Error);
     EXPECT_EQ(dialogs.shown[2].text, QStringLiteral("No login"));
-    EXPECT_EQ(dialogs.shown[3].text, QStringLiteral("Invaild PIN Code"));
+    EXPECT_EQ(dialogs.shown[3].text, QStringLiteral("Invalid PIN Code"));
     EXPECT_EQ(dialogs.shown[4].text, QStringLiteral("Bad key")) << "follows ER_WEPKey";
     for (const auto &box : dialogs.shown)
         EXPECT_EQ(box.caption, QStringLiteral("Wizard"));
@@ -217,7 +217,7 @@ TEST_F(SettingsTest, MessagesFollowTheIni)
     EXPECT_EQ(MessageText(QStringLiteral("ER_WEP64")),
               QStringLiteral("You have entered an incorrect WEP key. Please try again."));
     EXPECT_EQ(BuiltInMessage(QStringLiteral("ER_LOGIN")),
-              QStringLiteral("Unable to login the deivce."));
+              QStringLiteral("Unable to log in to the device."));
     EXPECT_EQ(BuiltInMessage(QStringLiteral("MSG_InstAcrobat")),
               QStringLiteral("Acrobat Reader is not installed. Would you like to install it now?"));
 }

@@ -16,6 +16,8 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -97,6 +99,59 @@ private Q_SLOTS:
         QCOMPARE(AccessibleName(wizard.FramePassword1->BtnLogin), QStringLiteral("Sign in"));
         QCOMPARE(AccessibleName(wizard.FrameDevIPCfg1->IPEditMask->Edits[1]),
                  QStringLiteral("Subnet Mask: box 2"));
+    }
+
+    // A drop-down list carries its label: AT-SPI's labelled-by relation names the label, as
+    // replaced from the INI, beside the chosen entry (which a desktop's combo box has for its
+    // own name, so a screen reader says "Security Mode: WPA-PSK"). A picture that shows words
+    // and steps says them: its title as its name, the steps as its description, both
+    // replaceable from the page's INI section.
+    void dropDownsAndPicturesSayWhatTheyAre()
+    {
+        disc.Load("[TFrameWlProfSecurity]\nLbSecurity=Protection:\n"
+                  "[TFrameTutorial2]\nImgTutorial2_Name=Rear panel\n");
+        TFormMain wizard;
+        int lists = 0;
+        for (QComboBox *list : wizard.findChildren<QComboBox *>()) {
+            const auto *label = qobject_cast<QLabel *>([&]() -> QObject * {
+                for (QLabel *l : list->parentWidget()->findChildren<QLabel *>())
+                    if (l->buddy() == list)
+                        return l;
+                return nullptr;
+            }());
+            QVERIFY2(label, qPrintable(list->objectName()));
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(list);
+            // The label beside it first; the box around the rows may follow.
+            const auto labels = a->relations(QAccessible::Label);
+            QVERIFY(!labels.isEmpty());
+            QCOMPARE(labels[0].first->object(), label);
+            QVERIFY(!label->text().isEmpty());
+            QCOMPARE(a->text(QAccessible::Value), list->currentText());
+            ++lists;
+        }
+        QVERIFY(lists >= 5);
+        const auto labelOf = [](QComboBox *list) {
+            return QAccessible::queryAccessibleInterface(list)
+                ->relations(QAccessible::Label)
+                .value(0)
+                .first->text(QAccessible::Name);
+        };
+        QCOMPARE(labelOf(wizard.findChild<QComboBox *>(u"CmbSecurity"_s)),
+                 QStringLiteral("Protection:"));
+
+        const auto said = [](QWidget *picture, QAccessible::Text t) {
+            return QAccessible::queryAccessibleInterface(picture)->text(t);
+        };
+        QWidget *cabling = wizard.findChild<QWidget *>(u"ImgTutorial"_s);
+        QWidget *rear = wizard.findChild<QWidget *>(u"ImgTutorial2"_s);
+        QCOMPARE(said(cabling, QAccessible::Name), u"Connect the access point to your PC"_s);
+        QCOMPARE(said(cabling, QAccessible::Description),
+                 u"1. Ethernet cable: from the PC's network port to the LAN port of the access "
+                 "point. 2. Power: the power adapter into POWER and into a wall outlet."_s);
+        QCOMPARE(said(rear, QAccessible::Name), u"Rear panel"_s);
+        QVERIFY(said(rear, QAccessible::Description)
+                    .endsWith(u"3. Check: wait until the Power and LAN lights are on, then click "
+                              "Next."_s));
     }
 
     void tabOrderOfTheDevicePages()

@@ -233,17 +233,35 @@ private Q_SLOTS:
         ClickButton(launcher->BtnUG_QIG);
         const QString expected = target.startsWith(u'=') ? target.mid(1) : disc.Path(target);
         QCOMPARE(shell.executed, QStringList(u"explore "_s + expected));
+        QVERIFY(dialogs.shown.isEmpty());
+        // Nothing can show the folder: a message says so.
+        for (int result : {SE_ERR_NOASSOC, SE_ERR_FNF}) {
+            dialogs.shown.clear();
+            shell.executeResult = result;
+            ClickButton(launcher->BtnUG_QIG);
+            QCOMPARE(dialogs.Texts(),
+                     QStringList {u"Unable to open the Quick Installation Guide: no program on "
+                                  "this computer shows its folder."_s});
+        }
     }
 
     void registration()
     {
+        const QStringList noBrowser {
+            u"Unable to open the product registration page: no web browser was found."_s};
         Start("[Product]\n");
         ClickButton(launcher->BtnProductReg);
         QVERIFY(shell.executed.isEmpty());
+        QCOMPARE(dialogs.Texts(), noBrowser); // no address to open
         launcher.reset();
+        dialogs.shown.clear();
         Start("[Product]\nProductReg=http://registration.invalid/qrx\n");
         ClickButton(launcher->BtnProductReg);
         QCOMPARE(shell.executed, QStringList(u"open http://registration.invalid/qrx"_s));
+        QVERIFY(dialogs.shown.isEmpty());
+        shell.executeResult = SE_ERR_NOASSOC;
+        ClickButton(launcher->BtnProductReg);
+        QCOMPARE(dialogs.Texts(), noBrowser);
     }
 
     void exitCloses()

@@ -7,6 +7,7 @@
 #include "WizardTestKit.h"
 
 #include "app/GlobalVar.h"
+#include "controls/UListView.h"
 #include "controls/UTrifaceBtn.h"
 #include "wizard/UFormAutorun.h"
 #include "wizard/UFormMain.h"
@@ -400,6 +401,29 @@ private Q_SLOTS:
         TFrameWPSMethod *wps = wizard->FrameWPSMethod1;
         Arrive(wps);
         QCOMPARE(Focus(), wps->RBtnPBC);
+
+        // The success page: Return finishes (Exit and its question), it does not go back.
+        TFrameSuccess *success = wizard->FrameSuccess1;
+        Arrive(success);
+        QCOMPARE(Focus(), success->BtnExit);
+        Type(QStringLiteral("{Return}"));
+        QTRY_COMPARE(dialogs.Texts(), QStringList {u"Do you want to exit the Setup Wizard?"_s});
+        QCOMPARE(wizard->CurPage, static_cast<TFrameBase *>(success));
+
+        // Tab into the device list with nothing selected: Down selects the first row.
+        TFrameDevList *list = wizard->FrameDevList1;
+        wizard->ShowPage(list, DIR_BACK, 0); // kept as it is: no search
+        list->LvDevList->AddRow({u"AP-1"_s, u"00:AA:BB:CC:DD:01"_s});
+        list->LvDevList->AddRow({u"AP-2"_s, u"00:AA:BB:CC:DD:02"_s});
+        list->BtnExit->setFocus(Qt::TabFocusReason);
+        Type(QStringLiteral("{Tab}"));
+        QCOMPARE(Focus(), static_cast<QWidget *>(list->LvDevList));
+        QCOMPARE(list->LvDevList->SelectedRow(), -1);
+        Type(QStringLiteral("{Down}"));
+        QCOMPARE(list->LvDevList->SelectedRow(), 0);
+        QVERIFY(list->BtnCfg->isEnabled());
+        Type(QStringLiteral("{Down}"));
+        QCOMPARE(list->LvDevList->SelectedRow(), 1);
 
         // Return and Space press the focused button: Back, back to the wireless method.
         for (const char *key : {"{Return}", "{Space}"}) {

@@ -6,12 +6,14 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #ifdef QRX_HAVE_X11
@@ -41,6 +43,7 @@ struct BoxSeen {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    QStringList buttonTexts;
 };
 
 // Answers the next message box with the given button and records what it showed.
@@ -54,6 +57,10 @@ void AnswerNextBox(BoxSeen *seen, QMessageBox::StandardButton answer)
         seen->text = box->text();
         seen->icon = box->icon();
         seen->buttons = box->standardButtons();
+        seen->buttonTexts.clear();
+        for (QAbstractButton *button : box->buttons())
+            seen->buttonTexts << button->text();
+        seen->buttonTexts.sort();
         box->button(answer)->click();
     });
 }
@@ -66,6 +73,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void messageBoxes();
+    void qtWordsFollowTheLanguage();
     void findExecutable_data();
     void findExecutable();
     void openPassesTheTargetAsOneArgument();
@@ -137,6 +145,34 @@ void PlatformTest::messageBoxes()
              int(IDOK));
     QCOMPARE(seen.icon, QMessageBox::Information);
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+// The exit question's buttons in the desktop's language once Qt's translations are loaded;
+// English where Qt has none for the language.
+void PlatformTest::qtWordsFollowTheLanguage()
+{
+    const auto ask = [] {
+        BoxSeen seen;
+        AnswerNextBox(&seen, QMessageBox::No);
+        Dialogs().MessageBox(u"Exit?"_s, u"QRX"_s, MsgKind::Question);
+        return seen.buttonTexts;
+    };
+    const auto unload = [] {
+        for (QTranslator *t : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+    };
+    QCOMPARE(ask(), QStringList({u"&No"_s, u"&Yes"_s}));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QVERIFY(LoadQtTranslations());
+    QCOMPARE(ask(), QStringList({u"&Ja"_s, u"&Nein"_s}));
+    unload();
+    QLocale::setDefault(QLocale(QLocale::Zulu, QLocale::SouthAfrica));
+    QVERIFY(!LoadQtTranslations());
+    QCOMPARE(ask(), QStringList({u"&No"_s, u"&Yes"_s}));
+    unload();
+    QLocale::setDefault(QLocale::c());
 }
 
 void PlatformTest::findExecutable_data()

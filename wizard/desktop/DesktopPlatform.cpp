@@ -13,6 +13,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPainter>
@@ -21,7 +23,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <QUrl>
+
+#include <memory>
 
 #ifdef QRX_HAVE_X11
 #include <X11/Xatom.h>
@@ -694,4 +699,15 @@ CEngineEnv ProgramEngineEnv(QObject *target)
     env.log = &DebugLog;
     env.target = target;
     return env;
+}
+
+bool LoadQtTranslations()
+{
+    // "qt" is the catalogue that gathers Qt's modules (qtbase for the dialogs' words).
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    if (!translator->load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    QCoreApplication::installTranslator(translator.release());
+    return true;
 }

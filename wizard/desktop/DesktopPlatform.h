@@ -8,6 +8,11 @@
 // associations and the X11 client list for the lookup of a window by its title.
 void InstallDesktopPlatform();
 
+// Qt's own words (the Yes and No of a question, the save and print dialogs) in the desktop's
+// language, from Qt's translations (Debian's qt6-translations-l10n); English where none is
+// installed for it. True when a translation was loaded.
+bool LoadQtTranslations();
+
 class QObject;
 struct CEngineEnv;
 

@@ -6,8 +6,9 @@
 #include <QLabel>
 
 TFramePicturePage::TFramePicturePage(QWidget *parent, const char *pictureName,
-                                     const QRect &pictureGeometry, int pageHeight)
-    : TFrameBase(parent)
+                                     const QRect &pictureGeometry, const QString &t,
+                                     const QString &s, int pageHeight)
+    : TFrameBase(parent), title(t), steps(s)
 {
     resize(PageWidth, pageHeight);
     ImgBG = CreateBackground(pageHeight);
@@ -25,6 +26,12 @@ void TFramePicturePage::Init()
 {
     SkinPage();
     picture->setPixmap(QPixmap::fromImage(SkinImage(picture->objectName())));
+    const QString section = QLatin1String(metaObject()->className());
+    const QString name = picture->objectName();
+    picture->setAccessibleName(
+        GlobalVar.ReadString(section, name + QStringLiteral("_Name"), title));
+    picture->setAccessibleDescription(
+        GlobalVar.ReadString(section, name + QStringLiteral("_Description"), steps));
     TFrameBase::Init();
 }
 

@@ -23,12 +23,16 @@ public:
 
 protected:
     // The picture is the skin image pictureName, shown in a label of that name at the given
-    // place; the page is pageHeight pixels high.
+    // place; the page is pageHeight pixels high. What the picture says in drawn words is its
+    // accessible name (title) and description (the steps) for screen readers; the page's INI
+    // section may replace them with the keys <pictureName>_Name and <pictureName>_Description.
     TFramePicturePage(QWidget *parent, const char *pictureName, const QRect &pictureGeometry,
-                      int pageHeight = PageHeight);
+                      const QString &title, const QString &steps, int pageHeight = PageHeight);
 
     QLabel *Picture() const { return picture; }
 
 private:
     QLabel *picture = nullptr;
+    QString title;
+    QString steps;
 };

@@ -24,6 +24,13 @@ TFrameSuccess::TFrameSuccess(QWidget *parent) : TFrameBase(parent)
 
 TFrameSuccess::~TFrameSuccess() = default;
 
+void TFrameSuccess::Enter(TFrameBase *from, int direction, intptr_t param)
+{
+    TFrameBase::Enter(from, direction, param);
+    if (BtnExit->isVisibleTo(window()) && BtnExit->isEnabled())
+        BtnExit->setFocus(Qt::OtherFocusReason);
+}
+
 void TFrameSuccess::Init()
 {
     SkinPage();

@@ -14,6 +14,8 @@ public:
     ~TFrameSuccess() override;
 
     void Init() override;
+    // Arrives with the focus on Exit: the run is over, so Return finishes instead of going back.
+    void Enter(TFrameBase *from, int direction, intptr_t param) override;
 
     QLabel *ImgBG = nullptr;
     QGroupBox *GBoxSuccess = nullptr;

@@ -199,7 +199,7 @@ ANSIBLE_CALLBACK_TREE_DIR=$work/bad ansible -i "$work/inventory.yml" site_a -m q
   >"$work/bad.out" 2>&1 && fail "a bad plan did not fail: $(cat "$work/bad.out")"
 ANSIBLE_CALLBACK_TREE_DIR=$work/bad ansible -i "$work/inventory.yml" site_b -m qrx.setup.apply \
   -a "plan=$work/b-bad.json" >>"$work/bad.out" 2>&1 && fail "a missing plan did not fail"
-expect bad site_a 'r["plan_errors"]' "['qrx-cli: plan_data: wireless.key: Passphrase should be between 8 to 63 charachers in ASCII format.', 'qrx-cli: plan_data: 1 error; nothing was sent']"
+expect bad site_a 'r["plan_errors"]' "['qrx-cli: plan_data: wireless.key: Passphrase should be between 8 to 63 characters in ASCII format.', 'qrx-cli: plan_data: 1 error; nothing was sent']"
 expect bad site_b '"b-bad.json" in r["msg"] and r["rc"]' 2
 [ "$(wc -l <"$work/site_a/ap.log")" -eq "$lines_a" ] || fail "a bad plan reached the devices"
 

@@ -18,7 +18,7 @@ while IFS='|' read -r expected args; do
   [ "$rc" -eq 2 ] || fail "$args: exit code $rc, expected 2 ($err)"
   expect_one_error_line "$expected"
 done <<'CASES'
-Passphrase should be between 8 to 63 charachers in ASCII format.|set-wireless Net wpa short
+Passphrase should be between 8 to 63 characters in ASCII format.|set-wireless Net wpa short
 Passphrase should be 64 hex digits.|set-wireless Net wpa 0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdeg
 You have entered an incorrect WEP key.|set-wireless Net wep abcdef
 You have entered an incorrect WEP key.|set-wireless Net wep 0123456789abcdef012345678z
@@ -26,8 +26,8 @@ The IP Address entered is invalid.|set-ip static 127.0.0.2 255.0.0.0
 The IP Address entered is invalid.|set-ip static 192.168.1.0 255.255.255.0
 The Subnet Mask entered is invalid.|set-ip static 192.168.1.20 255.0.255.0
 The Default Gateway entered is invalid.|set-ip static 192.168.1.20 255.255.255.0 192.168.2.1
-Invaild PIN Code|wps pin 12345671
-Invaild PIN Code|wps pin 1234567
+Invalid PIN Code|wps pin 12345671
+Invalid PIN Code|wps pin 1234567
 CASES
 [ "$(count '<-' ap2)" -eq "$heard" ] || fail "a datagram went out for a refused entry"
 

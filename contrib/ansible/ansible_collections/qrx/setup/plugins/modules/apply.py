@@ -167,7 +167,7 @@ plan_errors:
   type: list
   elements: str
   sample:
-    - "qrx-cli: plan_data: wireless.key: Passphrase should be between 8 to 63 charachers in ASCII format."
+    - "qrx-cli: plan_data: wireless.key: Passphrase should be between 8 to 63 characters in ASCII format."
     - "qrx-cli: plan_data: 1 error; nothing was sent"
 """
 
