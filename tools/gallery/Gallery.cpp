@@ -11,6 +11,8 @@
 #include "wizard/desktop/ProductFonts.h"
 #include "wizard/pages/UFrameDevList.h"
 #include "wizard/pages/UFrameLicense.h"
+#include "wizard/pages/UFrameWlProfConfirm.h"
+#include "wizard/pages/UFrameWlProfSecurity.h"
 #include "wizard/pages/UFrameWlProfile.h"
 
 #include <QApplication>
@@ -82,6 +84,15 @@ QString ShootProfilePages(TFormMain &wizard, int &n, const GalleryCamera &camera
         QCoreApplication::processEvents();
         camera(&wizard, Numbered(n++, page->objectName()) + QStringLiteral("-%1").arg(security));
     }
+    // A device on WPA-PSK about to be left open: the summary warns.
+    GlobalVar.currentConfig.wl.securityMode = 2;
+    wl.securityMode = 0;
+    if (!profile->ShowInnerPage(profile->FrameWlProfSecurity1, DIR_BACK)
+        || !profile->ShowInnerPage(profile->FrameWlProfConfirm1, DIR_FORWARD))
+        return QStringLiteral("the summary cannot be shown again");
+    QCoreApplication::processEvents();
+    camera(&wizard, QStringLiteral("summary-opens-network"));
+    GlobalVar.currentConfig.wl.securityMode = 0;
     return {};
 }
 
@@ -183,6 +194,13 @@ QString RunGallery(const QString &discFiles, const GalleryCamera &camera)
         wizard.show();
         Settle(&wizard);
         TFormProgress wait(&wizard);
+        // Eight seconds into the three minutes of a WPS run.
+        wait.Remaining = [](int &length, int &left) {
+            length = 180000;
+            left = 172000;
+            return true;
+        };
+        wait.TimerProcTimer();
         wait.show();
         Settle(&wait);
         camera(&wait, QStringLiteral("wait-window"));
