@@ -97,10 +97,11 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
         QCOMPARE(GlobalVar.AppTitle, QStringLiteral("QRX-502WB Setup Wizard"));
-        QCOMPARE(names.size(), 20);
+        QCOMPARE(names.size(), 21);
         QCOMPARE(names.first(), QStringLiteral("launcher"));
         QVERIFY(names.contains(QStringLiteral("wizard-04-FrameDevList1")));
         QVERIFY(names.contains(QStringLiteral("wizard-15-FrameWlProfConfirm1-2")));
+        QVERIFY(names.contains(QStringLiteral("summary-opens-network")));
         QCOMPARE(names.last(), QStringLiteral("wait-window"));
     }
 };
