@@ -221,7 +221,9 @@ else
   wait_for 60 on_page FrameSuccess1 || fail "Next on the WPS page: the wizard shows $(current_page)"
 fi
 wait_for 20 screen_shows dialog label "Congratulations!" || fail "no success page on the screen"
-press_button Exit Return
+# The run is over: the page arrives on Exit, so Return finishes.
+expect_focus "push button" Exit "the success page on arrival"
+press Return
 answer_popup "Exit" "Do you want to exit the Setup Wizard?"
 expect_orderly_end "Exit and Yes by the keyboard did not end the program"
 
