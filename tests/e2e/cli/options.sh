@@ -13,13 +13,16 @@ nothing_sent() { # nothing_sent WHAT: fails when AP-1 heard a datagram since the
 }
 
 # run_cases: one case a line, "expected exit|expected text on the one stderr line|arguments";
-# the arguments are split at blanks, and @ stands for --device $mac. Nothing is sent for any.
+# the arguments are split at blanks, and @ stands for --device $mac. Nothing is sent for any,
+# and each ends at once (a search of 0 ms would never end: 10 s is plenty).
 run_cases() {
   local code expected args
   local -a words
   while IFS='|' read -r code expected args; do
     read -ra words <<<"${args//@/--device $mac}"
-    cli "${words[@]}" </dev/null
+    timeout 10 "$QRX_CLI" "${words[@]}" </dev/null >"$work/out" 2>"$work/err"
+    rc=$? out=$(cat "$work/out") err=$(cat "$work/err")
+    [ "$rc" -ne 124 ] || fail "$args: still running after 10 s"
     [ "$rc" -eq "$code" ] || fail "$args: exit code $rc, expected $code ($err)"
     expect_one_error_line "$expected"
     [ -z "$out" ] || fail "$args printed: $out"
@@ -144,13 +147,26 @@ for mode in 644 640 604 600; do
   cli apply "$work/plan.json" --dry-run --timeout 1000
   expect_rc 0
   expect_out "1 of 1 devices as planned"
-  warnings=$(grep -c 'warning' <<<"$err")
   if [ "$mode" = 600 ]; then
-    [ "$warnings" -eq 0 ] || fail "a plan at 0600 drew a warning: $err"
+    [ -z "$err" ] || fail "a plan at 0600 drew a warning: $err"
   else
-    [ "$warnings" -eq 1 ] || fail "a plan at 0$mode drew $warnings warnings: $err"
-    grep -qF "qrx-cli: $work/plan.json: warning: the plan holds a password, key or PIN and others can read it (mode 0$mode)" <<<"$err" ||
-      fail "the warning for 0$mode reads: $err"
+    expect_one_error_line "qrx-cli: $work/plan.json: warning: the plan holds a password, key or PIN and others can read it (mode 0$mode); make it private: chmod 600 $work/plan.json"
   fi
 done
+# What counts as a secret: a password, a device's own password, a key, a PIN; a plan with an
+# empty password and none of the others draws no warning. (The device is not on the LAN: the
+# run ends once the search is over.)
+while IFS='|' read -r warns plan; do
+  printf '%s\n' "$plan" >"$work/kinds.json"
+  chmod 644 "$work/kinds.json"
+  cli apply "$work/kinds.json" --timeout 300
+  [ "$(grep -c 'warning: the plan holds' <<<"$err")" -eq "$warns" ] ||
+    fail "$plan at 0644: expected $warns warnings: $err"
+done <<'CASES'
+1|{"devices": [{"mac": "00:AA:BB:CC:DD:99"}], "password": "pw1", "wireless": {"ssid": "Lab", "security": "none"}}
+1|{"devices": [{"mac": "00:AA:BB:CC:DD:99", "password": "pw1"}], "password": "", "wireless": {"ssid": "Lab", "security": "none"}}
+1|{"devices": [{"mac": "00:AA:BB:CC:DD:99"}], "password": "", "wireless": {"ssid": "Lab", "security": "wep", "key": "12345"}}
+1|{"devices": [{"mac": "00:AA:BB:CC:DD:99"}], "password": "", "wps": {"method": "pin", "pin": "12345670"}}
+0|{"devices": [{"mac": "00:AA:BB:CC:DD:99"}], "password": "", "wps": {"method": "pbc"}}
+CASES
 echo "ok"
