@@ -56,6 +56,7 @@ cat >"$work/plan.json" <<'EOF'
   "wireless": {"ssid": "Office", "security": "wpa-psk", "mode": "wpa2", "key": "correct horse"}
 }
 EOF
+chmod 600 "$work/plan.json" # it holds the password: qrx-cli apply warns otherwise
 
 # Starts one simulator process for COUNT devices in their factory state and waits until its
 # sockets are bound.

@@ -9,8 +9,11 @@ namespace {
 
 #define QRX_DEVICE_OPTIONS                                                                         \
     "  --device MAC    the access point's MAC address, as discover lists it\n"                     \
-    "  --password PW   its password (at most 32 characters); without it the\n"                     \
-    "                  password is asked on the terminal\n"
+    "  --password PW   its password (at most 32 characters); without it or\n"                      \
+    "                  --password-file the password is asked on the terminal\n"                    \
+    "  --password-file FILE\n"                                                                     \
+    "                  read the password from the first line of FILE, or of\n"                     \
+    "                  standard input when FILE is -\n"
 
 #define QRX_SETTING_OPTIONS                                                                        \
     "  --request-timeout MS\n"                                                                     \
@@ -101,7 +104,9 @@ const std::vector<CliCommandHelp> commands {
      "already shows the plan is only read. A summary, or with --json a\n"
      "report, tells what became of each device: a line for each device as\n"
      "it ends, each step of each device with --verbose. Exit status 0 when\n"
-     "every device ended as planned, else 1.\n"
+     "every device ended as planned, else 1. A plan that holds a password,\n"
+     "a key or a PIN should be readable by its owner alone (chmod 600): if\n"
+     "group or others can read it, a warning says so and the run goes on.\n"
      "\n"
      "Options:\n"
      "  --dry-run       log in to each device, read it and print what would\n"

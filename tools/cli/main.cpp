@@ -14,6 +14,7 @@
 #include "tools/cli/CliHelp.h"
 #include "tools/cli/CliSession.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -23,9 +24,12 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <net/if.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -65,71 +69,161 @@ void PrintJson(const QJsonDocument &doc)
     std::fflush(stdout);
 }
 
-bool ParseArgs(const QStringList &argv, Args &args, QString &error)
+// The options of each command, as its help lists them; a value option takes one argument.
+struct OptionSpec {
+    QString name; // without the leading "--"
+    bool value;
+};
+
+std::vector<OptionSpec> OptionsOf(const QString &command)
 {
-    static const QSet<QString> flagNames {QStringLiteral("--verbose"), QStringLiteral("--json"),
-                                          QStringLiteral("--dry-run"), QStringLiteral("--force")};
-    static const QSet<QString> valueNames {
-        QStringLiteral("--interface"),
-        QStringLiteral("--timeout"),
-        QStringLiteral("--device"),
-        QStringLiteral("--password"),
-        QStringLiteral("--auth"),
-        QStringLiteral("--mode"),
-        QStringLiteral("--request-timeout"),
-        QStringLiteral("--settle"),
+    const std::vector<OptionSpec> search {{QStringLiteral("interface"), true},
+                                          {QStringLiteral("timeout"), true}};
+    const std::vector<OptionSpec> device {{QStringLiteral("device"), true},
+                                          {QStringLiteral("password"), true},
+                                          {QStringLiteral("password-file"), true}};
+    const std::vector<OptionSpec> setting {{QStringLiteral("request-timeout"), true},
+                                           {QStringLiteral("settle"), true}};
+    const OptionSpec json {QStringLiteral("json"), false};
+    const OptionSpec verbose {QStringLiteral("verbose"), false};
+    std::vector<OptionSpec> own;
+    auto add = [&own](const std::vector<OptionSpec> &more) {
+        own.insert(own.end(), more.begin(), more.end());
     };
-    if (argv.isEmpty()) {
-        error = QStringLiteral("no command");
-        return false;
+    if (command == QStringLiteral("discover")) {
+        add({json});
+    } else if (command == QStringLiteral("show")) {
+        add(device);
+        add({json});
+    } else if (command == QStringLiteral("set-ip")) {
+        add(device);
+        add({json});
+        add(setting);
+    } else if (command == QStringLiteral("set-wireless")) {
+        add(device);
+        add({{QStringLiteral("auth"), true}, {QStringLiteral("mode"), true}, json});
+        add(setting);
+    } else if (command == QStringLiteral("wps")) {
+        add(device);
+        add(setting);
+    } else if (command == QStringLiteral("apply")) {
+        add({{QStringLiteral("dry-run"), false}, {QStringLiteral("force"), false}, json});
+        add(setting);
     }
-    args.command = argv[0];
-    for (int i = 1; i < argv.size(); ++i) {
-        QString name = argv[i];
-        if (!name.startsWith(QStringLiteral("--"))) {
-            args.positional << name;
-            continue;
-        }
-        if (name == QStringLiteral("--")) {
-            args.positional << argv.mid(i + 1);
-            break;
-        }
-        QString value;
-        const bool inlineValue = name.contains(u'=');
-        if (inlineValue) {
-            value = name.mid(name.indexOf(u'=') + 1);
-            name = name.left(name.indexOf(u'='));
-        }
-        if (flagNames.contains(name) && !inlineValue) {
-            args.flags << name;
-        } else if (valueNames.contains(name)) {
-            if (!inlineValue) {
-                if (i + 1 >= argv.size()) {
-                    error = QStringLiteral("%1 needs a value").arg(name);
-                    return false;
-                }
-                value = argv[++i];
-            }
-            args.values[name] = value;
-        } else {
-            error = QStringLiteral("unknown option %1").arg(argv[i]);
-            return false;
-        }
-    }
-    return true;
+    add(search);
+    add({verbose});
+    return own;
 }
 
-bool ParseMs(const Args &args, const QString &name, int &out, QString &error)
+// An option that some command takes.
+bool IsCliOption(const QString &name)
+{
+    for (const CliCommandHelp &command : CliCommands()) {
+        for (const OptionSpec &spec : OptionsOf(QLatin1String(command.name))) {
+            if (spec.name == name)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The option as it was typed, for a name the parser did not know: "--name" (without a value
+// given with "="), or the single-dash word that holds the letter.
+QString TypedOption(const QStringList &argv, const QString &name)
+{
+    for (const QString &arg : argv) {
+        if (arg == QStringLiteral("--"))
+            break;
+        const QString word = arg.section(u'=', 0, 0);
+        if (word == QStringLiteral("--") + name)
+            return word;
+        if (name.size() == 1 && arg.startsWith(u'-') && !arg.startsWith(QStringLiteral("--"))
+            && arg.contains(name))
+            return arg;
+    }
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// Each command parses its own options with Qt's QCommandLineParser: an option of another
+// command, or of none, is refused rather than ignored. Returns ExitOk or the exit code.
+int ParseArgs(const QStringList &argv, Args &args)
+{
+    args.command = argv[0];
+    if (!FindCliCommand(args.command))
+        return Fail(QStringLiteral("unknown command %1 (see qrx-cli --help)").arg(args.command),
+                    ExitUsage);
+    const std::vector<OptionSpec> own = OptionsOf(args.command);
+    QCommandLineParser parser;
+    for (const OptionSpec &spec : own)
+        parser.addOption(spec.value ? QCommandLineOption(spec.name, QString(), spec.name)
+                                    : QCommandLineOption(spec.name));
+    const QString see = QStringLiteral(" (see qrx-cli %1 --help)").arg(args.command);
+    if (!parser.parse(QStringList {QStringLiteral("qrx-cli")} + argv.mid(1))) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty()) {
+            // A value missing after an option, or one given to a switch: said in our words, the
+            // parser's text where it says something else.
+            static const QRegularExpression missing(QStringLiteral("^Missing value after '(.*)'"));
+            static const QRegularExpression unexpected(
+                QStringLiteral("^Unexpected value after '(.*)'"));
+            const QString text = parser.errorText();
+            QString line = text;
+            if (const QRegularExpressionMatch m = missing.match(text); m.hasMatch())
+                line = QStringLiteral("%1 needs a value").arg(m.captured(1));
+            else if (const QRegularExpressionMatch u = unexpected.match(text); u.hasMatch())
+                line = QStringLiteral("%1 takes no value").arg(u.captured(1));
+            return Fail(line + see, ExitUsage);
+        }
+        const QString typed = TypedOption(argv, unknown[0]);
+        if (!IsCliOption(unknown[0]))
+            return Fail(QStringLiteral("unknown option %1").arg(typed) + see, ExitUsage);
+        if (args.command == QStringLiteral("apply")
+            && (unknown[0] == QStringLiteral("device")
+                || unknown[0].startsWith(QStringLiteral("password"))))
+            return Fail(QStringLiteral("apply takes no %1: the plan names the devices and their "
+                                       "passwords")
+                            .arg(typed),
+                        ExitUsage);
+        return Fail(QStringLiteral("%1 takes no %2").arg(args.command, typed) + see, ExitUsage);
+    }
+    for (const OptionSpec &spec : own) {
+        if (!parser.isSet(spec.name))
+            continue;
+        if (spec.value)
+            args.values[QStringLiteral("--") + spec.name] = parser.value(spec.name);
+        else
+            args.flags << QStringLiteral("--") + spec.name;
+    }
+    args.positional = parser.positionalArguments();
+    return ExitOk;
+}
+
+// The one wording of every number outside its range, as in
+// "--timeout: 70000 is out of range (1 to 3600000)".
+QString RangeError(const QString &name, const QString &value, qlonglong min, qlonglong max)
+{
+    return QStringLiteral("%1: %2 is out of range (%3 to %4)").arg(name, value).arg(min).arg(max);
+}
+
+// A number of milliseconds from min to max.
+bool ParseMs(const Args &args, const QString &name, int min, int max, int &out, QString &error)
 {
     if (!args.values.contains(name))
         return true;
-    bool ok = false;
-    const int v = args.values[name].toInt(&ok);
-    if (!ok || v < 0 || v > 3600000) {
-        error = QStringLiteral("%1 takes milliseconds from 0 to 3600000").arg(name);
+    const QString text = args.values[name];
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!number.match(text).hasMatch()) {
+        error
+            = QStringLiteral("%1: %2 is not a number (%3 to %4)").arg(name, text).arg(min).arg(max);
         return false;
     }
-    out = v;
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok);
+    if (!ok || v < min || v > max) {
+        error = RangeError(name, text, min, max);
+        return false;
+    }
+    out = int(v);
     return true;
 }
 
@@ -215,20 +309,12 @@ int CheckPositional(const Args &args, int min, int max)
 int PlanCommand(const Args &args, Plan &plan)
 {
     const QString &cmd = args.command;
-    static const QStringList commands {QStringLiteral("show"), QStringLiteral("set-ip"),
-                                       QStringLiteral("set-wireless"), QStringLiteral("wps")};
-    if (!commands.contains(cmd))
-        return Fail(QStringLiteral("unknown command %1 (see qrx-cli --help)").arg(cmd), ExitUsage);
     if (!args.values.contains(QStringLiteral("--device")))
         return Fail(QStringLiteral("%1 needs --device MAC (see qrx-cli discover)").arg(cmd),
                     ExitUsage);
     if (!ParseMac(args.values[QStringLiteral("--device")], plan.device))
         return Fail(QStringLiteral("--device takes a MAC address like 00:AA:BB:CC:DD:01"),
                     ExitUsage);
-    for (const QString &only : {QStringLiteral("--auth"), QStringLiteral("--mode")}) {
-        if (args.values.contains(only) && cmd != QStringLiteral("set-wireless"))
-            return Fail(QStringLiteral("%1 belongs to set-wireless").arg(only), ExitUsage);
-    }
     const QStringList &pos = args.positional;
 
     if (cmd == QStringLiteral("show"))
@@ -443,29 +529,127 @@ int RunDeviceCommand(const Args &args, const Plan &plan, CCliSession &session)
     return ExitOk;
 }
 
+// --interface IF: the adapter of that name, if the search can use it. A name that is not on
+// this system is wrong input; the message names the adapters there are.
+int ChooseInterface(const Args &args, std::vector<AdapterInfo> &chosen)
+{
+    if (!args.values.contains(QStringLiteral("--interface")))
+        return ExitOk;
+    const QString name = args.values[QStringLiteral("--interface")];
+    QStringList usable;
+    for (const AdapterInfo &a : CIPHelp::SystemAdapters()) {
+        if (a.name == name)
+            chosen.push_back(a);
+        if (!usable.contains(a.name))
+            usable << a.name;
+    }
+    if (!chosen.empty())
+        return ExitOk;
+    const QString there = usable.isEmpty()
+        ? QStringLiteral("there is no adapter to search on")
+        : QStringLiteral("adapters to search on: %1").arg(usable.join(QStringLiteral(", ")));
+    const QByteArray ifName = name.toLocal8Bit();
+    if (name.isEmpty() || ::if_nametoindex(ifName.constData()) == 0)
+        return Fail(QStringLiteral("--interface %1: no such adapter (%2)").arg(name, there),
+                    ExitUsage);
+    return Fail(QStringLiteral("--interface %1: the adapter is not up, cannot broadcast or is "
+                               "loopback (%2)")
+                    .arg(name, there));
+}
+
 // The engine's world: the program's settings and log, the system's adapters (with
 // --interface IF only that one), messages as lines on stderr.
-int EngineEnv(const Args &args, CEngineEnv &env)
+CEngineEnv EngineEnv(const Args &args, const std::vector<AdapterInfo> &chosen)
 {
+    CEngineEnv env;
     env.settings = &GlobalVar;
     env.adapters = &CIPHelp::SystemAdapters;
     env.message = [](const QString &text, const QString &caption) {
         Dialogs().MessageBox(text, caption, MsgKind::Plain);
     };
     env.log = &DebugLog;
-    if (!args.values.contains(QStringLiteral("--interface")))
-        return ExitOk;
-    const QString name = args.values[QStringLiteral("--interface")];
-    std::vector<AdapterInfo> chosen;
-    for (const AdapterInfo &a : CIPHelp::SystemAdapters()) {
-        if (a.name == name)
-            chosen.push_back(a);
+    if (args.values.contains(QStringLiteral("--interface")))
+        env.adapters = [chosen] { return chosen; };
+    return env;
+}
+
+// --password-file FILE: the first line of FILE, or of standard input for "-", without its
+// line end. Scripts then keep the password off the command line, where others can read it.
+int ReadPasswordFile(const QString &path, QString &password)
+{
+    const bool fromStdin = path == QStringLiteral("-");
+    const QString shown = fromStdin ? QStringLiteral("standard input") : path;
+    QFile file(path);
+    if (!fromStdin && !file.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("--password-file %1: %2").arg(shown, file.errorString()),
+                    ExitUsage);
+    // Byte by byte up to the line's end: nothing after it is read, and a terminal or a pipe
+    // need not be closed first. A password has at most 32 characters; a longer line is read
+    // far enough to be refused as too long.
+    const int fd = fromStdin ? STDIN_FILENO : file.handle();
+    QByteArray line;
+    bool any = false;
+    char c = 0;
+    while (line.size() < 1024) {
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Fail(QStringLiteral("--password-file %1: %2")
+                            .arg(shown, QString::fromLocal8Bit(std::strerror(errno))),
+                        ExitUsage);
+        if (n == 0)
+            break;
+        any = true;
+        if (c == '\n')
+            break;
+        line.append(c);
     }
-    if (chosen.empty())
-        return Fail(
-            QStringLiteral("no usable adapter named %1 (up, broadcast, not loopback)").arg(name));
-    env.adapters = [chosen] { return chosen; };
+    if (!any)
+        return Fail(QStringLiteral("--password-file %1: no password in it (empty)").arg(shown),
+                    ExitUsage);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    password = QString::fromLocal8Bit(line);
     return ExitOk;
+}
+
+// The password of a device command: --password, --password-file, or asked on the terminal.
+int DevicePassword(const Args &args, const MacAddr &device, QString &password)
+{
+    const bool given = args.values.contains(QStringLiteral("--password"));
+    const bool fromFile = args.values.contains(QStringLiteral("--password-file"));
+    if (given && fromFile)
+        return Fail(QStringLiteral("--password and --password-file: give one of them (see "
+                                   "qrx-cli %1 --help)")
+                        .arg(args.command),
+                    ExitUsage);
+    if (given) {
+        password = args.values[QStringLiteral("--password")];
+    } else if (fromFile) {
+        if (int rc = ReadPasswordFile(args.values[QStringLiteral("--password-file")], password))
+            return rc;
+    } else if (!AskPassword(QStringLiteral("Password for %1: ").arg(MacToText(device)), password)) {
+        return Fail(QStringLiteral("no password: give --password PW or --password-file FILE (no "
+                                   "terminal to ask on)"),
+                    ExitUsage);
+    }
+    if (password.size() > PasswordMaxChars)
+        return Fail(QStringLiteral("the password has at most %1 characters").arg(PasswordMaxChars),
+                    ExitUsage);
+    return ExitOk;
+}
+
+// A plan that holds a password, a key or a PIN.
+bool PlanHoldsSecret(const ApplyPlan &plan)
+{
+    if (plan.hasPassword && !plan.password.isEmpty())
+        return true;
+    for (const ApplyDeviceEntry &d : plan.devices) {
+        if (d.hasPassword && !d.password.isEmpty())
+            return true;
+    }
+    return (plan.wireless && !plan.wireless->key.isEmpty()) || (plan.wps && !plan.wps->pbc);
 }
 
 // The progress lines of apply (a line per device done, or per step with --verbose); on a
@@ -520,17 +704,12 @@ private:
 
 // apply PLAN: reads and checks the plan (exit 2 with every error, nothing sent), discovers
 // once, checks what depends on the devices found, then runs the plan device after device.
-int RunApply(const Args &args, const CCliSession::Options &options)
+int RunApply(const Args &args, const CCliSession::Options &options,
+             const std::vector<AdapterInfo> &chosen)
 {
     if (args.positional.size() != 1)
         return Fail(QStringLiteral("apply takes one PLAN file (see qrx-cli apply --help)"),
                     ExitUsage);
-    for (const QString &no : {QStringLiteral("--device"), QStringLiteral("--password"),
-                              QStringLiteral("--auth"), QStringLiteral("--mode")}) {
-        if (args.values.contains(no))
-            return Fail(QStringLiteral("apply takes no %1: the plan names the devices").arg(no),
-                        ExitUsage);
-    }
     const QString path = args.positional[0];
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -558,11 +737,16 @@ int RunApply(const Args &args, const CCliSession::Options &options)
     if (!ParseApplyPlan(text, plan, errors, notes))
         return report(false);
     report(true);
-    CEngineEnv env;
-    if (int rc = EngineEnv(args, env))
-        return rc;
+    // Like ssh with a private key: secrets in a file that others may read are worth a word.
+    struct stat st { };
+    if (PlanHoldsSecret(plan) && ::fstat(file.handle(), &st) == 0 && (st.st_mode & 077) != 0)
+        std::fprintf(stderr,
+                     "qrx-cli: %s: warning: the plan holds a password, key or PIN and others "
+                     "can read it (mode %04o); make it private: chmod 600 %s\n",
+                     path.toLocal8Bit().constData(), unsigned(st.st_mode & 07777),
+                     path.toLocal8Bit().constData());
 
-    CCliSession session(options, env);
+    CCliSession session(options, EngineEnv(args, chosen));
     std::vector<DeviceEntry> found;
     QString error;
     if (!session.Discover(found, error))
@@ -648,62 +832,39 @@ int main(int argc, char *argv[])
         return rc;
 
     Args args;
-    QString error;
-    if (!ParseArgs(argList, args, error))
-        return Fail(error
-                        + (FindCliCommand(argList[0])
-                               ? QStringLiteral(" (see qrx-cli %1 --help)").arg(argList[0])
-                               : QStringLiteral(" (see qrx-cli --help)")),
-                    ExitUsage);
+    if (int rc = ParseArgs(argList, args))
+        return rc;
 
     CCliSession::Options options;
     options.verbose = args.flags.contains(QStringLiteral("--verbose"));
-    if (!ParseMs(args, QStringLiteral("--timeout"), options.discoverTimeout, error)
-        || !ParseMs(args, QStringLiteral("--request-timeout"), options.requestTimeout, error)
-        || !ParseMs(args, QStringLiteral("--settle"), options.settleMs, error))
+    QString error;
+    constexpr int MaxMs = 3600000;
+    if (!ParseMs(args, QStringLiteral("--timeout"), 1, MaxMs, options.discoverTimeout, error)
+        || !ParseMs(args, QStringLiteral("--request-timeout"), 0, MaxMs, options.requestTimeout,
+                    error)
+        || !ParseMs(args, QStringLiteral("--settle"), 0, MaxMs, options.settleMs, error))
         return Fail(error, ExitUsage);
-    if (options.discoverTimeout == 0)
-        return Fail(QStringLiteral("--timeout must be above 0"), ExitUsage);
+    std::vector<AdapterInfo> chosen;
+    if (int rc = ChooseInterface(args, chosen))
+        return rc;
 
     GlobalVar.Load();
     if (args.command == QStringLiteral("apply"))
-        return RunApply(args, options);
-    for (const QString &only : {QStringLiteral("--dry-run"), QStringLiteral("--force")}) {
-        if (args.flags.contains(only))
-            return Fail(QStringLiteral("%1 belongs to apply").arg(only), ExitUsage);
-    }
+        return RunApply(args, options, chosen);
     const bool discover = args.command == QStringLiteral("discover");
     Plan plan;
     if (discover) {
         if (int rc = CheckPositional(args, 0, 0))
             return rc;
-        for (const QString &no : {QStringLiteral("--device"), QStringLiteral("--password"),
-                                  QStringLiteral("--auth"), QStringLiteral("--mode")}) {
-            if (args.values.contains(no))
-                return Fail(QStringLiteral("discover takes no %1").arg(no), ExitUsage);
-        }
     } else {
         if (int rc = PlanCommand(args, plan))
             return rc;
         QString password;
-        if (args.values.contains(QStringLiteral("--password"))) {
-            password = args.values[QStringLiteral("--password")];
-        } else if (!AskPassword(QStringLiteral("Password for %1: ").arg(MacToText(plan.device)),
-                                password)) {
-            return Fail(QStringLiteral("no password: give --password PW (no terminal to ask on)"),
-                        ExitUsage);
-        }
-        if (password.size() > PasswordMaxChars)
-            return Fail(
-                QStringLiteral("the password has at most %1 characters").arg(PasswordMaxChars),
-                ExitUsage);
+        if (int rc = DevicePassword(args, plan.device, password))
+            return rc;
         GlobalVar.password = password;
     }
 
-    CEngineEnv env;
-    if (int rc = EngineEnv(args, env))
-        return rc;
-
-    CCliSession session(options, env);
+    CCliSession session(options, EngineEnv(args, chosen));
     return discover ? RunDiscover(args, session) : RunDeviceCommand(args, plan, session);
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The bash completion of qrx-cli, sourced as bash-completion loads it and called as bash calls
 # it: the commands and each command's options are those that qrx-cli's own help lists,
-# --interface offers this namespace's interfaces, and the arguments, --auth, --mode and plan
-# files complete to what each command takes.
+# --interface offers this namespace's interfaces, --password-file files, and the arguments,
+# --auth, --mode and plan files complete to what each command takes.
 #   QRX_COMPLETION  the completion file
 . "$(dirname "$0")/lib.sh"
 : "${QRX_COMPLETION:?}"
@@ -83,5 +83,11 @@ mkdir -p "$work/plans/site.d"
   expect "qrx-cli apply " "lab.json office.json site.d"
   expect "qrx-cli apply --dry-run o" "office.json"
   expect "qrx-cli apply office.json " ""
+  # --password-file: any file or folder; the argument after its value is the first.
+  expect "qrx-cli show --device 00:AA:BB:CC:DD:01 --password-file " "lab.json notes.txt office.json site.d"
+  expect "qrx-cli wps --password-file n" "notes.txt"
+  expect "qrx-cli set-ip --password-file=n" "notes.txt"
+  expect "qrx-cli set-ip --password-file notes.txt " "dhcp static"
+  expect "qrx-cli wps --password-file - p" "pbc pin"
 ) || exit 1
 echo PASS

@@ -218,7 +218,10 @@ def load_plan_file(path):
 
 
 def write_private(directory, plan):
-    """Writes the plan to a file only the module's user can read; returns its path."""
+    """Writes the plan to a file only the module's user can read; returns its path.
+
+    Created at 0600 (the umask can only take bits away), never widened: the plan holds the
+    passwords and keys, and qrx-cli apply warns about a plan that group or others can read."""
     path = os.path.join(directory, "plan.json")
     fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
     with os.fdopen(fd, "w", encoding="utf-8") as f:
