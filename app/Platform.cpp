@@ -16,7 +16,10 @@ public:
         return kind == MsgKind::Question ? IDNO : IDOK;
     }
     QString SaveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    bool PrintLines(const QString &, const QStringList &) override { return false; }
+    bool PrintLines(const QString &, const QStringList &, const QString &) override
+    {
+        return false;
+    }
 };
 
 // Without a desktop nothing can be opened.

@@ -30,8 +30,11 @@ public:
     // The common print dialog, then prints the lines on the chosen printer; false when the
     // user cancelled or printing failed. Layout in the printer's device units, Tahoma 10 pt,
     // from y 100: a line that begins with a tab is drawn at x 200 (without the tab), any other
-    // line at x 100; each line moves y down by its text height, an empty line by 100.
-    virtual bool PrintLines(const QString &jobTitle, const QStringList &lines) = 0;
+    // line at x 100; each line moves y down by its text height, an empty line by 100. A
+    // qrText that is not empty follows the lines as a QR code, 40 mm wide, at x 100.
+    virtual bool PrintLines(const QString &jobTitle, const QStringList &lines,
+                            const QString &qrText)
+        = 0;
 };
 
 // Results of IShell follow the shell's convention: above 32 is success.

@@ -86,7 +86,10 @@ public:
         return kind == MsgKind::Question ? IDNO : IDOK;
     }
     QString SaveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    bool PrintLines(const QString &, const QStringList &) override { return false; }
+    bool PrintLines(const QString &, const QStringList &, const QString &) override
+    {
+        return false;
+    }
     QStringList shown;
 };
 

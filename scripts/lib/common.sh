@@ -10,6 +10,7 @@ QRX_PACKAGES=(
   clang libclang-rt-14-dev ccache
   dpkg-dev lintian desktop-file-utils appstream
   ansible-core
+  libqrencode-dev zbar-tools
 )
 
 qrx_ensure_packages() {

@@ -21,7 +21,10 @@ public:
         return answer;
     }
     QString SaveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    bool PrintLines(const QString &, const QStringList &) override { return false; }
+    bool PrintLines(const QString &, const QStringList &, const QString &) override
+    {
+        return false;
+    }
 
     struct Box {
         QString text, caption;

@@ -63,7 +63,10 @@ public:
         return IDOK;
     }
     QString SaveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    bool PrintLines(const QString &, const QStringList &) override { return false; }
+    bool PrintLines(const QString &, const QStringList &, const QString &) override
+    {
+        return false;
+    }
     std::vector<std::string> shown;
     std::vector<MsgKind> kinds;
 };

@@ -61,10 +61,12 @@ public:
     }
     // Records the lines; with printPdf set they are printed into that PDF file with the real
     // print layout, as if the user had chosen it in the print dialog; else cancelled.
-    bool PrintLines(const QString &jobTitle, const QStringList &lines) override
+    bool PrintLines(const QString &jobTitle, const QStringList &lines,
+                    const QString &qrText) override
     {
         printed.append(lines);
-        return !printPdf.isEmpty() && PrintLinesToPdf(printPdf, jobTitle, lines);
+        printedQr.append(qrText);
+        return !printPdf.isEmpty() && PrintLinesToPdf(printPdf, jobTitle, lines, qrText);
     }
 
     // The texts of the message boxes shown, in order.
@@ -81,6 +83,7 @@ public:
     QString saveAnswer;
     QStringList saveFilters;
     QString printPdf;
+    QStringList printedQr; // the QR code text of each printout
     QList<QStringList> printed;
 };
 

@@ -438,7 +438,7 @@ void PlatformTest::printDialogCancelled()
             dialog->reject();
         }
     });
-    QVERIFY(!Dialogs().PrintLines(QStringLiteral("QRX"), {QStringLiteral("Heading")}));
+    QVERIFY(!Dialogs().PrintLines(QStringLiteral("QRX"), {QStringLiteral("Heading")}, QString()));
     QVERIFY(seen);
 }
 
@@ -476,7 +476,7 @@ void PlatformTest::printDialogToPdf()
     const QStringList lines
         = {QStringLiteral("Network Settings"), QStringLiteral("\tIP Address: 192.168.0.10"),
            QString(), QStringLiteral("Wireless Settings"), QStringLiteral("\tKey: office ffi")};
-    QVERIFY(Dialogs().PrintLines(QStringLiteral("QRX"), lines));
+    QVERIFY(Dialogs().PrintLines(QStringLiteral("QRX"), lines, QString()));
     QVERIFY2(!chosen.isEmpty(), "no file printer in the print dialog");
     QVERIFY(ReadAll(pdf).startsWith("%PDF"));
     QProcess process;

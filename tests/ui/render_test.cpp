@@ -45,7 +45,9 @@ private:
     {
         const QImage image = window->grab().toImage();
         const int ratio = qRound(qApp->devicePixelRatio());
-        const QSize size = name == QLatin1String("wait-window") ? QSize(190, 50) : QSize(600, 450);
+        const QSize size = name == QLatin1String("wait-window") ? QSize(190, 50)
+            : name == QLatin1String("qr-code")                  ? window->size()
+                                                                : QSize(600, 450);
         if (image.size() != size * ratio || image.devicePixelRatio() != qreal(ratio))
             problems << QStringLiteral("%1 is %2x%3 at ratio %4")
                             .arg(name)
@@ -97,11 +99,12 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
         QCOMPARE(GlobalVar.AppTitle, QStringLiteral("QRX-502WB Setup Wizard"));
-        QCOMPARE(names.size(), 21);
+        QCOMPARE(names.size(), 22);
         QCOMPARE(names.first(), QStringLiteral("launcher"));
         QVERIFY(names.contains(QStringLiteral("wizard-04-FrameDevList1")));
         QVERIFY(names.contains(QStringLiteral("wizard-15-FrameWlProfConfirm1-2")));
         QVERIFY(names.contains(QStringLiteral("summary-opens-network")));
+        QVERIFY(names.contains(QStringLiteral("qr-code")));
         QCOMPARE(names.last(), QStringLiteral("wait-window"));
     }
 };

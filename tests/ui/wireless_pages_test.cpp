@@ -12,6 +12,7 @@
 #include "wizard/UFormAutorun.h"
 #include "wizard/UFormMain.h"
 #include "wizard/UFormProgress.h"
+#include "wizard/UFormQrCode.h"
 #include "wizard/pages/UFrameDevIPCfg.h"
 #include "wizard/pages/UFrameLicense.h"
 #include "wizard/pages/UFrameSetWlMethod.h"
@@ -31,7 +32,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -1238,6 +1241,106 @@ private Q_SLOTS:
             read << text;
         }
         QCOMPARE(read, lines);
+    }
+
+    // ---- The QR code to join the network, read back as a phone reads it (zbar), from the
+    // screen (shown large, at this run's pixel ratio) and from the printout's PDF page.
+
+    static QString ZbarRead(const QString &picture)
+    {
+        const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+        if (zbarimg.isEmpty())
+            return QStringLiteral("(zbarimg of zbar-tools is needed)");
+        QProcess zbar;
+        // Bytes as the code holds them: no guess at their character set.
+        zbar.start(zbarimg, {u"--raw"_s, u"-q"_s, u"-Sbinary"_s, picture});
+        if (!zbar.waitForFinished(30000) || zbar.exitCode() != 0)
+            return QStringLiteral("(nothing read: %1)").arg(zbar.exitCode());
+        QByteArray out = zbar.readAllStandardOutput();
+        if (out.endsWith('\n'))
+            out.chop(1);
+        return QString::fromUtf8(out);
+    }
+    void qrCodeReadsBack_data()
+    {
+        QTest::addColumn<int>("security");
+        QTest::addColumn<QString>("ssid");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text"); // worked out by hand
+        QTest::newRow("every escaped character")
+            << int(SecPsk) << u"a\\b;c,d:e\"f"_s << u"k;e,y:\\\"pass"_s
+            << u"WIFI:T:WPA;S:a\\\\b\\;c\\,d\\:e\\\"f;P:k\\;e\\,y\\:\\\\\\\"pass;;"_s;
+        QTest::newRow("32-byte UTF-8 name")
+            << int(SecPsk)
+            << u"\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00df"_s
+            << u"correct horse"_s
+            << u"WIFI:T:WPA;S:\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00df;P:correct horse;;"_s;
+        QTest::newRow("63-character passphrase")
+            << int(SecPsk) << u"office"_s
+            << u"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ!"_s
+            << u"WIFI:T:WPA;S:office;P:0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ!;;"_s;
+        QTest::newRow("64 hexadecimal digits")
+            << int(SecPsk) << u"office"_s
+            << u"0123456789abcdef0123456789abcdef0123456789abcdef0123456789ABCDEF"_s
+            << u"WIFI:T:WPA;S:office;P:0123456789abcdef0123456789abcdef0123456789abcdef0123456789ABCDEF;;"_s;
+        QTest::newRow("13-character WEP key") << int(SecWep) << u"lab"_s << u"Secret-Key-13"_s
+                                              << u"WIFI:T:WEP;S:lab;P:Secret-Key-13;;"_s;
+        QTest::newRow("open") << int(SecNone) << u"Caf\u00e9 Gast"_s << QString()
+                              << u"WIFI:T:nopass;S:Caf\u00e9 Gast;;"_s;
+    }
+    void qrCodeReadsBack()
+    {
+        QFETCH(int, security);
+        QFETCH(QString, ssid);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QCOMPARE(ssid.toUtf8().size() <= 32, true);
+        SetDeviceLan();
+        EnterProfile();
+        WalkProfileToConfirm(Profile(), security, ssid, key);
+        TFrameWlProfConfirm *page = Confirm();
+        QCOMPARE(page->BtnQr->accessibleName(), QStringLiteral("QR Code"));
+        // The specified controls keep their places; the button sits in free space.
+        QCOMPARE(page->BtnSave->geometry(), QRect(343, 222, 85, 21));
+        for (QLabel *other : page->GBoxConfirm->findChildren<QLabel *>()) {
+            if (other->isVisible() && !other->text().isEmpty())
+                QVERIFY2(!other->geometry().intersects(page->BtnQr->geometry()),
+                         qPrintable(other->objectName()));
+        }
+        QTemporaryDir folder;
+
+        // On the screen.
+        ClickButton(page->BtnQr);
+        QTRY_VERIFY(page->QrDialog && page->QrDialog->isVisible());
+        TFormQrCode *shown = page->QrDialog;
+        QCOMPARE(shown->ImgQr->accessibleName(), u"QR code to join "_s + ssid);
+        QVERIFY(!shown->Code().isNull());
+        const qreal ratio = shown->devicePixelRatioF();
+        QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR") == u"2"_s ? 2.0 : 1.0);
+        QCOMPARE(shown->Code().devicePixelRatio(), ratio);
+        const QString screen = folder.filePath(QStringLiteral("screen.png"));
+        QVERIFY(shown->grab().save(screen));
+        QCOMPARE(ZbarRead(screen), text);
+        shown->BtnClose->click();
+        QTRY_VERIFY(!page->QrDialog);
+
+        // On paper.
+        dialogs.printPdf = folder.filePath(QStringLiteral("summary.pdf"));
+        ClickButton(page->BtnPrint);
+        QCOMPARE(dialogs.printedQr, QStringList {text});
+        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        QVERIFY2(!pdftoppm.isEmpty(), "pdftoppm (poppler-utils) is needed");
+        QProcess render;
+        render.start(pdftoppm,
+                     {u"-r"_s, u"150"_s, u"-png"_s, u"-singlefile"_s, dialogs.printPdf,
+                      folder.filePath(QStringLiteral("paper"))});
+        QVERIFY(render.waitForFinished(30000));
+        QCOMPARE(render.exitCode(), 0);
+        QCOMPARE(ZbarRead(folder.filePath(QStringLiteral("paper.png"))), text);
+        // The saved file keeps its own lines: no code there.
+        dialogs.saveAnswer = folder.filePath(QStringLiteral("settings.txt"));
+        ClickButton(page->BtnSave);
+        QVERIFY(!ReadFile(dialogs.saveAnswer).contains("WIFI:"));
     }
 
     // ---- Send: only its failure path without a device (the lead tests it on the virtual LAN)

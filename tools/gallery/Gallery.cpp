@@ -7,6 +7,7 @@
 #include "wizard/UFormAutorun.h"
 #include "wizard/UFormMain.h"
 #include "wizard/UFormProgress.h"
+#include "wizard/UFormQrCode.h"
 #include "wizard/UFormRes.h"
 #include "wizard/desktop/ProductFonts.h"
 #include "wizard/pages/UFrameDevList.h"
@@ -38,7 +39,10 @@ public:
         return IDOK;
     }
     QString SaveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    bool PrintLines(const QString &, const QStringList &) override { return false; }
+    bool PrintLines(const QString &, const QStringList &, const QString &) override
+    {
+        return false;
+    }
     QStringList shown;
 };
 
@@ -93,6 +97,14 @@ QString ShootProfilePages(TFormMain &wizard, int &n, const GalleryCamera &camera
     QCoreApplication::processEvents();
     camera(&wizard, QStringLiteral("summary-opens-network"));
     GlobalVar.currentConfig.wl.securityMode = 0;
+    // The QR code to join the network, shown large.
+    TFrameWlProfConfirm *confirm = profile->FrameWlProfConfirm1;
+    confirm->BtnQrClick();
+    if (!confirm->QrDialog)
+        return QStringLiteral("no QR code window");
+    Settle(confirm->QrDialog);
+    camera(confirm->QrDialog, QStringLiteral("qr-code"));
+    confirm->QrDialog->close();
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include "app/Messages.h"
 #include "app/Platform.h"
 #include "protocol/CEngineEnv.h"
+#include "readers/QrPicture.h"
 #include "wizard/desktop/ProductFonts.h"
 
 #include <QApplication>
@@ -82,14 +83,15 @@ public:
         return dialog.selectedFiles().first();
     }
 
-    bool PrintLines(const QString &jobTitle, const QStringList &lines) override
+    bool PrintLines(const QString &jobTitle, const QStringList &lines,
+                    const QString &qrText) override
     {
         // A PDF file or a CUPS queue, as the user chooses in the print dialog.
         QPrinter printer(QPrinter::HighResolution);
         QPrintDialog dialog(&printer, DialogParent());
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        return PrintLinesOn(printer, jobTitle, lines);
+        return PrintLinesOn(printer, jobTitle, lines, qrText);
     }
 
 private:
@@ -637,7 +639,8 @@ DesktopShell desktopShell;
 
 } // namespace
 
-bool PrintLinesOn(QPrinter &printer, const QString &jobTitle, const QStringList &lines)
+bool PrintLinesOn(QPrinter &printer, const QString &jobTitle, const QStringList &lines,
+                  const QString &qrText)
 {
     printer.setDocName(jobTitle);
     QPainter painter;
@@ -661,15 +664,24 @@ bool PrintLinesOn(QPrinter &printer, const QString &jobTitle, const QStringList 
         painter.drawText(x, y + metrics.ascent(), indented ? line.mid(1) : line);
         y += metrics.height();
     }
+    if (!qrText.isEmpty()) {
+        // 40 mm across with its quiet zone: a phone reads it from the paper at arm's length.
+        const QImage code = QrPicture(EncodeQr(qrText.toUtf8()), 1);
+        if (!code.isNull()) {
+            const int side = qRound(40.0 / 25.4 * printer.resolution());
+            painter.drawImage(QRect(100, y + 100, side, side), code);
+        }
+    }
     return painter.end();
 }
 
-bool PrintLinesToPdf(const QString &path, const QString &jobTitle, const QStringList &lines)
+bool PrintLinesToPdf(const QString &path, const QString &jobTitle, const QStringList &lines,
+                     const QString &qrText)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    return PrintLinesOn(printer, jobTitle, lines);
+    return PrintLinesOn(printer, jobTitle, lines, qrText);
 }
 
 void InstallDesktopPlatform()

@@ -26,6 +26,8 @@ class QPrinter;
 // The print layout of IDialogs::PrintLines on a printer that is set up already (the desktop
 // dialogs call it with the printer chosen in the print dialog); false when the printer cannot
 // be painted on.
-bool PrintLinesOn(QPrinter &printer, const QString &jobTitle, const QStringList &lines);
+bool PrintLinesOn(QPrinter &printer, const QString &jobTitle, const QStringList &lines,
+                  const QString &qrText = {});
 // The same layout into a PDF file, without a dialog: for tests, which read the text back.
-bool PrintLinesToPdf(const QString &path, const QString &jobTitle, const QStringList &lines);
+bool PrintLinesToPdf(const QString &path, const QString &jobTitle, const QStringList &lines,
+                     const QString &qrText = {});

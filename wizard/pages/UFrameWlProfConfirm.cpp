@@ -4,8 +4,10 @@
 #include "app/Debug.h"
 #include "app/GlobalVar.h"
 #include "app/Platform.h"
+#include "app/WifiQr.h"
 #include "app/utility.h"
 #include "controls/UTrifaceBtn.h"
+#include "wizard/UFormQrCode.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,11 +109,15 @@ TFrameWlProfConfirm::TFrameWlProfConfirm(QWidget *parent)
                                QStringLiteral("Save or print your configuration settings "
                                               "(recommended)"),
                                32, 224, 300, 28, true);
+    // In the free place right of the Wireless Settings heading: the QR code to join the
+    // network, shown large.
+    BtnQr = CreateButton("BtnQr", QStringLiteral("QR Code"), 436, 106, box);
     BtnSave = CreateButton("BtnSave", QStringLiteral("Save"), 343, 222, box);
     BtnPrint = CreateButton("BtnPrint", QStringLiteral("Print"), 445, 222, box);
     connect(BtnSave, &QAbstractButton::clicked, this, &TFrameWlProfConfirm::BtnSaveClick);
     connect(BtnPrint, &QAbstractButton::clicked, this, &TFrameWlProfConfirm::BtnPrintClick);
-    SetTabChain({BtnSave, BtnPrint});
+    connect(BtnQr, &QAbstractButton::clicked, this, &TFrameWlProfConfirm::BtnQrClick);
+    SetTabChain({BtnQr, BtnSave, BtnPrint});
 }
 
 TFrameWlProfConfirm::~TFrameWlProfConfirm() = default;
@@ -274,8 +280,23 @@ void TFrameWlProfConfirm::BtnSaveClick()
 void TFrameWlProfConfirm::BtnPrintClick()
 {
     // A cancelled print dialog prints nothing and says nothing.
-    const bool printed = Dialogs().PrintLines(GlobalVar.AppTitle, PrintoutLines());
+    const bool printed = Dialogs().PrintLines(GlobalVar.AppTitle, PrintoutLines(), QrText());
     DebugPrint("TFrameWlProfConfirm::BtnPrintClick() %s", printed ? "printed" : "not printed");
+}
+
+QString TFrameWlProfConfirm::QrText() const
+{
+    return WifiQrText(GlobalVar.pendingConfig.wl);
+}
+
+void TFrameWlProfConfirm::BtnQrClick()
+{
+    if (QrDialog)
+        QrDialog->close();
+    const WlConfig &wl = GlobalVar.pendingConfig.wl;
+    QrDialog = new TFormQrCode(window(), WireText(wl.ssid, sizeof wl.ssid), QrText());
+    QrDialog->setAttribute(Qt::WA_DeleteOnClose);
+    QrDialog->open(); // over the wizard, which waits until it is closed
 }
 
 void TFrameWlProfConfirm::BtnNextClick()

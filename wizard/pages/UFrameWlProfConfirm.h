@@ -5,7 +5,10 @@
 #include "wizard/CDeviceSetting.h"
 #include "wizard/pages/UFrameWlProfPage.h"
 
+#include <QPointer>
 #include <QStringList>
+
+class TFormQrCode;
 
 // The last page of the wireless profile: a summary of the new settings (from pendingConfig),
 // which the user may save to a text file or print, and Next, which sends the wireless settings
@@ -29,12 +32,16 @@ public:
     // The summary as printed: the saved lines with an empty line (100 device units) before
     // the wireless heading.
     QStringList PrintoutLines() const;
+    // What a phone scans to join the network as it will be set ("WIFI:..."): shown large by
+    // BtnQr and printed under the summary; never in the saved file.
+    QString QrText() const;
     // Writes the summary to the file (CR LF line ends, UTF-8), replacing it only once the
     // whole text is written; false when it could not be written (an old file stays as it was).
     // Where no new file can be made beside an existing one, that file is written in place.
     static bool WriteSummary(const QString &path, const QStringList &lines);
     static bool WriteInPlace(const QString &path, const QByteArray &text);
 
+    QPointer<TFormQrCode> QrDialog; // the code shown large, while it is open
     QGroupBox *GBoxConfirm = nullptr;
     QLabel *LbNetworkInfo = nullptr;
     QLabel *LbIP = nullptr;
@@ -58,6 +65,7 @@ public:
     // could then join it. Not a line of the saved file; the printout ends with it.
     QLabel *LbOpenWarning = nullptr;
     QLabel *LbComfirmMsg = nullptr;
+    TTrifaceBtn *BtnQr = nullptr;
     TTrifaceBtn *BtnSave = nullptr;
     TTrifaceBtn *BtnPrint = nullptr;
 
@@ -71,6 +79,7 @@ public:
 public Q_SLOTS:
     void BtnNextClick() override;
     void BtnSaveClick();
+    void BtnQrClick();
     void BtnPrintClick();
 
 private:
