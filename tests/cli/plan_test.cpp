@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -203,6 +206,60 @@ TEST(ApplyPlan, ProfileComparesWhatTheDeviceShows)
     EXPECT_TRUE(WirelessAsPlanned(profile, shown));
     shown.wpaMode = 2;
     EXPECT_FALSE(WirelessAsPlanned(profile, shown));
+}
+
+// Each field a plan sends is compared: the device showing the plan but for that one field is not
+// as planned, so the setting goes out again. (With the channel left to the device, the extension
+// channel is not sent, and so not compared.)
+TEST(ApplyPlan, EveryPlannedFieldIsCompared)
+{
+    ApplyTarget target;
+    target.ipMode = ApplyPlan::IpMode::Static;
+    target.ip = 0x0A4D0514; // 10.77.5.20
+    target.netmask = 0xFFFFFF00;
+    target.gateway = 0x0A4D0501;
+    const LanConfig lan = PlannedLan(target, LanConfig {});
+    EXPECT_TRUE(LanAsPlanned(target, lan));
+    const std::pair<const char *, void (*)(LanConfig &)> lanFields[] = {
+        {"mode", [](LanConfig &l) { l.ipMode = 1; }},
+        {"address", [](LanConfig &l) { l.lanIp = 0x0A4D0515; }},
+        {"netmask", [](LanConfig &l) { l.lanNetmask = 0xFFFF0000; }},
+        {"gateway", [](LanConfig &l) { l.lanGateway = 0x0A4D05FE; }},
+    };
+    for (const auto &[field, change] : lanFields) {
+        LanConfig shown = lan;
+        change(shown);
+        EXPECT_FALSE(LanAsPlanned(target, shown)) << field;
+    }
+
+    ApplyWireless wep;
+    wep.ssid = u"Office"_s;
+    wep.security = 1;
+    wep.auth = 1;
+    wep.key = u"abcde"_s;
+    ApplyWireless wpa;
+    wpa.ssid = u"Office"_s;
+    wpa.security = 2;
+    wpa.wpaMode = 1;
+    wpa.key = u"correct horse"_s;
+    const std::tuple<const char *, const ApplyWireless *, void (*)(WlConfig &)> wlFields[] = {
+        {"ssid", &wpa, [](WlConfig &w) { w.ssid[5] = 'E'; }},
+        {"channel", &wpa, [](WlConfig &w) { w.stdChannel = 6; }},
+        {"security", &wpa, [](WlConfig &w) { w.securityMode = 0; }},
+        {"WPA mode", &wpa, [](WlConfig &w) { w.wpaMode = 0; }},
+        {"cipher", &wpa, [](WlConfig &w) { w.wpaCipher = 0; }},
+        {"WEP authentication", &wep, [](WlConfig &w) { w.authMode = 0; }},
+        {"WEP key length", &wep, [](WlConfig &w) { w.wepKeyLen = 1; }},
+    };
+    for (const auto &[field, profile, change] : wlFields) {
+        WlConfig current;
+        current.stdChannel = 6;
+        current.extChannel = 3;
+        WlConfig shown = PlannedWireless(*profile, current);
+        ASSERT_TRUE(WirelessAsPlanned(*profile, shown)) << field;
+        change(shown);
+        EXPECT_FALSE(WirelessAsPlanned(*profile, shown)) << field;
+    }
 }
 
 } // namespace
