@@ -15,14 +15,18 @@
 namespace {
 
 // Collects error lines in the order found; the same line twice (a netmask that fails for every
-// device) is listed once.
+// device) is listed once. The lines seen are kept in a set: a plan of many thousand wrong
+// entries is judged in a moment, not in a time that grows with the square of its errors.
 struct Errors {
     QStringList &lines;
+    QSet<QString> seen = QSet<QString>(lines.cbegin(), lines.cend());
     void Add(const QString &place, const QString &text)
     {
         const QString line = place + QStringLiteral(": ") + text;
-        if (!lines.contains(line))
+        if (!seen.contains(line)) {
+            seen.insert(line);
             lines << line;
+        }
     }
 };
 
