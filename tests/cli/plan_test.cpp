@@ -97,6 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
              u"password: given twice in one object"_s}},
         BadPlan {R"({"devices": "all", "password": "123456789012345678901234567890123"})",
                  {u"password: has more than 32 characters"_s}},
+        // A NUL would cut the text short on its way to the device.
+        BadPlan {
+            R"({"devices": [{"mac": "00:AA:BB:CC:DD:01", "password": "a\u0000b"}],
+                    "password": "\u0000", "wireless": {"ssid": "Lab\u0000Office",
+                    "security": "wep", "key": "ab\u0000de"}})",
+            {u"devices[0].password: holds the character U+0000, which the device cannot take"_s,
+             u"password: holds the character U+0000, which the device cannot take"_s,
+             u"wireless.ssid: holds the character U+0000, which the device cannot take"_s,
+             u"wireless.key: holds the character U+0000, which the device cannot take"_s}},
         BadPlan {
             R"({"devices": "all", "password": "pw", "ip": {"mode": "dhcp", "gateway": "1.2.3.4"},
                     "wps": {"method": "pin", "pin": "12345678"}})",

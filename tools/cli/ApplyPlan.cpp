@@ -105,8 +105,20 @@ int Choice(const QJsonObject &o, const QString &key, const QString &place,
     return -1;
 }
 
+// The device keeps its texts as NUL-ended strings: a text with a NUL in it would arrive cut
+// short (another network name, another key than the plan says), so it is refused.
+bool CheckNoNul(const QString &text, const QString &place, Errors &err)
+{
+    if (!text.contains(QChar(u'\0')))
+        return true;
+    err.Add(place, QStringLiteral("holds the character U+0000, which the device cannot take"));
+    return false;
+}
+
 bool CheckPassword(const QString &password, const QString &place, Errors &err)
 {
+    if (!CheckNoNul(password, place, err))
+        return false;
     if (password.size() > PasswordMaxChars) {
         err.Add(place, QStringLiteral("has more than %1 characters").arg(PasswordMaxChars));
         return false;
@@ -380,6 +392,8 @@ void ReadWireless(const QJsonObject &root, ApplyPlan &plan, Errors &err)
         err.Add(QStringLiteral("wireless.ssid"),
                 present ? MessageText(rule) : QStringLiteral("missing"));
         good = false;
+    } else if (!CheckNoNul(w.ssid, QStringLiteral("wireless.ssid"), err)) {
+        good = false;
     }
     const int security = Choice(
         o, QStringLiteral("security"), QStringLiteral("wireless.security"),
@@ -404,7 +418,8 @@ void ReadWireless(const QJsonObject &root, ApplyPlan &plan, Errors &err)
         err.Add(QStringLiteral("wireless.key"), QStringLiteral("missing"));
         good = false;
     } else if (!StringMember(o, QStringLiteral("key"), QStringLiteral("wireless.key"), w.key,
-                             present, err)) {
+                             present, err)
+               || !CheckNoNul(w.key, QStringLiteral("wireless.key"), err)) {
         good = false;
     } else if (security == 1) {
         // The key's size tells its length, as the device tells it.
