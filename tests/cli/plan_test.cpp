@@ -271,6 +271,29 @@ TEST(ApplyPlan, EveryPlannedFieldIsCompared)
     }
 }
 
+// A plan file is read whole, up to a size no plan comes near; a file that never ends is cut off
+// there with a reason instead of filling the memory.
+TEST(ApplyPlan, PlanFilesAreReadUpToTheirLimit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"plan.json"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray plan = R"({"devices": "all", "password": "pw"})";
+    file.write(plan);
+    file.close();
+    QByteArray text;
+    QString error;
+    EXPECT_TRUE(ReadApplyPlanFile(path, text, error)) << error.toStdString();
+    EXPECT_EQ(text, plan);
+
+    EXPECT_FALSE(ReadApplyPlanFile(u"/dev/zero"_s, text, error));
+    EXPECT_EQ(error, u"larger than 16 MB: not a plan"_s);
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_FALSE(ReadApplyPlanFile(dir.filePath(u"missing.json"_s), text, error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
 } // namespace
 
 // The note of keys set: a keyed profile counts as in place only for the device and key noted,

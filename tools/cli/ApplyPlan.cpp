@@ -5,6 +5,7 @@
 #include "app/GlobalVar.h"
 #include "app/utility.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -591,6 +592,33 @@ QString LineAndColumn(const QByteArray &json, int offset)
 }
 
 } // namespace
+
+bool ReadApplyPlanFile(const QString &path, QByteArray &text, QString &error)
+{
+    text.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    // In pieces, so that a pipe is read to its end and a device file stops at the limit.
+    for (;;) {
+        const QByteArray piece
+            = file.read(std::min<qint64>(1 << 16, ApplyPlanMaxBytes + 1 - text.size()));
+        if (file.error() != QFileDevice::NoError) {
+            error = file.errorString();
+            return false;
+        }
+        if (piece.isEmpty())
+            return true;
+        text += piece;
+        if (text.size() > ApplyPlanMaxBytes) {
+            text.clear();
+            error = QStringLiteral("larger than %1 MB: not a plan").arg(ApplyPlanMaxBytes >> 20);
+            return false;
+        }
+    }
+}
 
 bool ParseApplyPlan(const QByteArray &json, ApplyPlan &plan, QStringList &errors,
                     QStringList &notes)
