@@ -8,8 +8,9 @@
 // OUT_DIR/license: the disc's licence and a few rich-text and plain-text cases;
 // OUT_DIR/skin:    the built-in skin pictures;
 // OUT_DIR/region:  the button faces, scaled down, with the skin's transparent colour;
-// OUT_DIR/plan:    the plans of qrx-cli apply that the README shows (its JSON examples), and
-//                  one of each kind it describes: DHCP, every device, WEP, WPS by PIN.
+// OUT_DIR/plan:    the plans of qrx-cli apply that the README shows (its JSON examples and its
+//                  Ansible inventory's plans), and one of each kind it describes: DHCP, every
+//                  device, WEP, WPS by PIN and by push button.
 
 #include "protocol/Datagram.h"
 #include "tools/apsim/ApDevice.h"
@@ -228,6 +229,19 @@ void PlanSeeds(const QString &sourceDir)
         std::fprintf(stderr, "fuzz_seeds: the README shows no plan\n");
         std::exit(1);
     }
+    // The two plans of the README's Ansible inventory, as the module hands them on (the vault's
+    // values filled in).
+    Write(QStringLiteral("plan"), QStringLiteral("readme-shop-north"),
+          R"({"devices": "all", "password": "vault password",
+ "ip": {"mode": "static", "range": "10.1.0.20-10.1.0.59", "netmask": "255.255.255.0",
+        "gateway": "10.1.0.1"},
+ "wireless": {"ssid": "North", "security": "wpa-psk", "mode": "wpa2", "key": "north passphrase"}})");
+    Write(QStringLiteral("plan"), QStringLiteral("readme-shop-south"),
+          R"({"devices": [{"mac": "00:AA:BB:CC:DD:01", "ip": "10.2.0.10"},
+             {"mac": "00:AA:BB:CC:DD:02", "password": "old password"}],
+ "password": "vault password",
+ "ip": {"mode": "static", "range": "10.2.0.20-10.2.0.29", "netmask": "255.255.255.0"},
+ "wireless": {"ssid": "South", "security": "wpa-psk", "key": "south passphrase"}})");
     Write(QStringLiteral("plan"), QStringLiteral("dhcp-all"),
           R"({"devices": "all", "password": "secret", "ip": {"mode": "dhcp"},
  "wireless": {"ssid": "Büro ☕", "security": "none"}})");
