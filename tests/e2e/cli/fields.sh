@@ -30,7 +30,7 @@ EOF
 # The devices cannot show their keys: a first run on LAN 0 sets every profile, so that the keys
 # are noted as set for these MAC addresses.
 args=()
-for n in 1 2 3 4 5 6 7 8; do args+=(--mac 00:AA:BB:CC:DD:0$n --name AP-$n --password pw); done
+for n in 1 2 3 4 5 6 7 8; do args+=(--mac "00:AA:BB:CC:DD:0$n" --name "AP-$n" --password pw); done
 start_ap fresh 0 "${args[@]}"
 for plan in wpa wep; do
   cli apply "$work/$plan.json" --interface qrx0 --timeout 1000 --settle 300
