@@ -29,6 +29,7 @@ CDeviceOperation::CDeviceOperation(QObject *parent)
     TimerTimerout->setInterval(Timeouts::WpsLimit);
     connect(TimerTimerout, &QTimer::timeout, this, &CDeviceOperation::TimerTimeroutTimer);
     // A pause while the device applies what it was sent never ends early either.
+    pause->setObjectName(QStringLiteral("pause"));
     pause->setSingleShot(true);
     pause->setTimerType(Qt::PreciseTimer);
     connect(pause, &QTimer::timeout, this, [this] {

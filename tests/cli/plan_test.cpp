@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -94,6 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
              u"password: given twice in one object"_s}},
         BadPlan {R"({"devices": "all", "password": "123456789012345678901234567890123"})",
                  {u"password: has more than 32 characters"_s}},
+        // A NUL would cut the text short on its way to the device.
+        BadPlan {
+            R"({"devices": [{"mac": "00:AA:BB:CC:DD:01", "password": "a\u0000b"}],
+                    "password": "\u0000", "wireless": {"ssid": "Lab\u0000Office",
+                    "security": "wep", "key": "ab\u0000de"}})",
+            {u"devices[0].password: holds the character U+0000, which the device cannot take"_s,
+             u"password: holds the character U+0000, which the device cannot take"_s,
+             u"wireless.ssid: holds the character U+0000, which the device cannot take"_s,
+             u"wireless.key: holds the character U+0000, which the device cannot take"_s}},
         BadPlan {
             R"({"devices": "all", "password": "pw", "ip": {"mode": "dhcp", "gateway": "1.2.3.4"},
                     "wps": {"method": "pin", "pin": "12345678"}})",
@@ -203,6 +215,83 @@ TEST(ApplyPlan, ProfileComparesWhatTheDeviceShows)
     EXPECT_TRUE(WirelessAsPlanned(profile, shown));
     shown.wpaMode = 2;
     EXPECT_FALSE(WirelessAsPlanned(profile, shown));
+}
+
+// Each field a plan sends is compared: the device showing the plan but for that one field is not
+// as planned, so the setting goes out again. (With the channel left to the device, the extension
+// channel is not sent, and so not compared.)
+TEST(ApplyPlan, EveryPlannedFieldIsCompared)
+{
+    ApplyTarget target;
+    target.ipMode = ApplyPlan::IpMode::Static;
+    target.ip = 0x0A4D0514; // 10.77.5.20
+    target.netmask = 0xFFFFFF00;
+    target.gateway = 0x0A4D0501;
+    const LanConfig lan = PlannedLan(target, LanConfig {});
+    EXPECT_TRUE(LanAsPlanned(target, lan));
+    const std::pair<const char *, void (*)(LanConfig &)> lanFields[] = {
+        {"mode", [](LanConfig &l) { l.ipMode = 1; }},
+        {"address", [](LanConfig &l) { l.lanIp = 0x0A4D0515; }},
+        {"netmask", [](LanConfig &l) { l.lanNetmask = 0xFFFF0000; }},
+        {"gateway", [](LanConfig &l) { l.lanGateway = 0x0A4D05FE; }},
+    };
+    for (const auto &[field, change] : lanFields) {
+        LanConfig shown = lan;
+        change(shown);
+        EXPECT_FALSE(LanAsPlanned(target, shown)) << field;
+    }
+
+    ApplyWireless wep;
+    wep.ssid = u"Office"_s;
+    wep.security = 1;
+    wep.auth = 1;
+    wep.key = u"abcde"_s;
+    ApplyWireless wpa;
+    wpa.ssid = u"Office"_s;
+    wpa.security = 2;
+    wpa.wpaMode = 1;
+    wpa.key = u"correct horse"_s;
+    const std::tuple<const char *, const ApplyWireless *, void (*)(WlConfig &)> wlFields[] = {
+        {"ssid", &wpa, [](WlConfig &w) { w.ssid[5] = 'E'; }},
+        {"channel", &wpa, [](WlConfig &w) { w.stdChannel = 6; }},
+        {"security", &wpa, [](WlConfig &w) { w.securityMode = 0; }},
+        {"WPA mode", &wpa, [](WlConfig &w) { w.wpaMode = 0; }},
+        {"cipher", &wpa, [](WlConfig &w) { w.wpaCipher = 0; }},
+        {"WEP authentication", &wep, [](WlConfig &w) { w.authMode = 0; }},
+        {"WEP key length", &wep, [](WlConfig &w) { w.wepKeyLen = 1; }},
+    };
+    for (const auto &[field, profile, change] : wlFields) {
+        WlConfig current;
+        current.stdChannel = 6;
+        current.extChannel = 3;
+        WlConfig shown = PlannedWireless(*profile, current);
+        ASSERT_TRUE(WirelessAsPlanned(*profile, shown)) << field;
+        change(shown);
+        EXPECT_FALSE(WirelessAsPlanned(*profile, shown)) << field;
+    }
+}
+
+// A plan file is read whole, up to a size no plan comes near; a file that never ends is cut off
+// there with a reason instead of filling the memory.
+TEST(ApplyPlan, PlanFilesAreReadUpToTheirLimit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"plan.json"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray plan = R"({"devices": "all", "password": "pw"})";
+    file.write(plan);
+    file.close();
+    QByteArray text;
+    QString error;
+    EXPECT_TRUE(ReadApplyPlanFile(path, text, error)) << error.toStdString();
+    EXPECT_EQ(text, plan);
+
+    EXPECT_FALSE(ReadApplyPlanFile(u"/dev/zero"_s, text, error));
+    EXPECT_EQ(error, u"larger than 16 MB: not a plan"_s);
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_FALSE(ReadApplyPlanFile(dir.filePath(u"missing.json"_s), text, error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 } // namespace

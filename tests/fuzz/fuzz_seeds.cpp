@@ -7,7 +7,10 @@
 // OUT_DIR/ini:     the disc's INI file and small cases of the format, each with a lookup;
 // OUT_DIR/license: the disc's licence and a few rich-text and plain-text cases;
 // OUT_DIR/skin:    the built-in skin pictures;
-// OUT_DIR/region:  the button faces, scaled down, with the skin's transparent colour.
+// OUT_DIR/region:  the button faces, scaled down, with the skin's transparent colour;
+// OUT_DIR/plan:    the plans of qrx-cli apply that the README shows (its JSON examples and its
+//                  Ansible inventory's plans), and one of each kind it describes: DHCP, every
+//                  device, WEP, WPS by PIN and by push button.
 
 #include "protocol/Datagram.h"
 #include "tools/apsim/ApDevice.h"
@@ -198,6 +201,63 @@ void SkinSeeds(const QString &sourceDir)
     }
 }
 
+void PlanSeeds(const QString &sourceDir)
+{
+    QFile readme(sourceDir + QStringLiteral("/README.md"));
+    if (!readme.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "fuzz_seeds: cannot read %s\n", qPrintable(readme.fileName()));
+        std::exit(1);
+    }
+    // Every ```json block of the README: the plan example and the report (a plan with
+    // unknown keys).
+    const QList<QByteArray> lines = readme.readAll().split('\n');
+    QByteArray block;
+    bool inBlock = false;
+    int count = 0;
+    for (const QByteArray &line : lines) {
+        if (!inBlock && line.trimmed() == "```json") {
+            inBlock = true;
+            block.clear();
+        } else if (inBlock && line.trimmed() == "```") {
+            inBlock = false;
+            Write(QStringLiteral("plan"), QStringLiteral("readme-%1").arg(++count), block);
+        } else if (inBlock) {
+            block += line + '\n';
+        }
+    }
+    if (count == 0) {
+        std::fprintf(stderr, "fuzz_seeds: the README shows no plan\n");
+        std::exit(1);
+    }
+    // The two plans of the README's Ansible inventory, as the module hands them on (the vault's
+    // values filled in).
+    Write(QStringLiteral("plan"), QStringLiteral("readme-shop-north"),
+          R"({"devices": "all", "password": "vault password",
+ "ip": {"mode": "static", "range": "10.1.0.20-10.1.0.59", "netmask": "255.255.255.0",
+        "gateway": "10.1.0.1"},
+ "wireless": {"ssid": "North", "security": "wpa-psk", "mode": "wpa2", "key": "north passphrase"}})");
+    Write(QStringLiteral("plan"), QStringLiteral("readme-shop-south"),
+          R"({"devices": [{"mac": "00:AA:BB:CC:DD:01", "ip": "10.2.0.10"},
+             {"mac": "00:AA:BB:CC:DD:02", "password": "old password"}],
+ "password": "vault password",
+ "ip": {"mode": "static", "range": "10.2.0.20-10.2.0.29", "netmask": "255.255.255.0"},
+ "wireless": {"ssid": "South", "security": "wpa-psk", "key": "south passphrase"}})");
+    Write(QStringLiteral("plan"), QStringLiteral("dhcp-all"),
+          R"({"devices": "all", "password": "secret", "ip": {"mode": "dhcp"},
+ "wireless": {"ssid": "Büro ☕", "security": "none"}})");
+    Write(QStringLiteral("plan"), QStringLiteral("wep-range-all"),
+          R"({"devices": "all", "password": "pw",
+ "ip": {"mode": "static", "range": "10.0.0.250-10.0.1.5", "netmask": "255.255.0.0"},
+ "wireless": {"ssid": "Lab", "security": "wep", "auth": "shared", "key": "0123456789"}})");
+    Write(QStringLiteral("plan"), QStringLiteral("wps-pin"),
+          R"({"devices": [{"mac": "00-aa-bb-cc-dd-01", "password": "a"},
+ {"mac": "00:AA:BB:CC:DD:02", "password": "b"}], "wps": {"method": "pin", "pin": "12345670"}})");
+    Write(QStringLiteral("plan"), QStringLiteral("wpa-auto-pbc"),
+          R"({"devices": [{"mac": "00:AA:BB:CC:DD:01", "ip": "192.168.0.255"}], "password": "p",
+ "ip": {"mode": "static", "netmask": "255.255.255.0", "gateway": "192.168.0.1"},
+ "wps": {"method": "pbc"}})");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -213,5 +273,6 @@ int main(int argc, char **argv)
     IniSeeds(QString::fromLocal8Bit(argv[3]));
     LicenseSeeds(QString::fromLocal8Bit(argv[3]));
     SkinSeeds(QString::fromLocal8Bit(argv[2]));
+    PlanSeeds(QString::fromLocal8Bit(argv[2]));
     return 0;
 }

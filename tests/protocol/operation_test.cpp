@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTimer>
 #include <cctype>
@@ -173,7 +175,17 @@ int Promised(Kind kind, const QString &request)
     return request == QLatin1String("Logout") ? 2000 : -1;
 }
 
-class Operation : public ::testing::TestWithParam<Case> {
+// The pauses before a read-back, pinned from both sides: the pause set is the promised one
+// within a margin either way, and the read-back never comes before it ran out. The numbers are
+// the promised ones, unscaled.
+struct PauseCase {
+    const char *what;
+    Kind kind;
+    const char *plan;
+    int pause; // ms from the device's deciding answer to the read-back
+};
+
+template<class Param> class OperationFixture : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override
     {
@@ -187,6 +199,7 @@ protected:
             return std::vector<AdapterInfo> {adapter};
         }));
         driver.operation = &operation;
+        clock.start();
         SetDebugObserver([this](const QByteArray &text) { Trace(QString::fromLatin1(text)); });
     }
     void TearDown() override { SetDebugObserver({}); }
@@ -225,12 +238,20 @@ protected:
         if (!m.hasMatch())
             return;
         requests << m.captured(1);
+        // A read-back after a pause: how long the pause was set for, and how long it was since
+        // the device's last answer (the setting's reply, or the WPS status that decided).
+        if (m.captured(1) == QLatin1String("GetConfig") && pauses.isEmpty()) {
+            const QTimer *pause = operation.findChild<QTimer *>(QStringLiteral("pause"));
+            pauses << (pause ? pause->interval() : -1);
+            sinceAnswer = clock.elapsed() - lastAnswerAt;
+        }
         QMetaObject::invokeMethod(
             &driver, [this, r = m.captured(1)] { Answer(r); }, Qt::QueuedConnection);
     }
     void Answer(const QString &r)
     {
         waited << engine->TimerWait->interval();
+        const auto answered = qScopeGuard([this] { lastAnswerAt = clock.elapsed(); });
         QString answer = planned[r].isEmpty() ? QStringLiteral("1") : planned[r].takeFirst();
         if (answer == QLatin1String("-") || (r == QLatin1String("Logout") && !answersLogout))
             return; // silent; a logout without a wait (before a re-login) is never answered
@@ -263,7 +284,13 @@ protected:
     QStringList requests;
     QList<int> waited; // read on the turn after each request (a logout without a wait: none)
     bool answersLogout = false;
+    QElapsedTimer clock;
+    qint64 lastAnswerAt = 0;
+    QList<int> pauses; // the pause set before the first read-back
+    qint64 sinceAnswer = -1; // from the last answer before that read-back to the read-back
 };
+using Operation = OperationFixture<Case>;
+using OperationPauses = OperationFixture<PauseCase>;
 
 TEST_P(Operation, Runs)
 {
@@ -320,6 +347,61 @@ TEST_P(Operation, Runs)
 
 INSTANTIATE_TEST_SUITE_P(BothUsers, Operation, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<Case> &info) {
+                             std::string name = info.param.what;
+                             for (char &ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             }
+                             return std::to_string(info.index) + '_' + name;
+                         });
+
+const PauseCase PauseCases[] = {
+    {"IP setting accepted", Kind::IpSetting, "", 3000},
+    {"wireless setting accepted", Kind::WlSetting, "", 3000},
+    {"WPS configured", Kind::Wps, "WPSPBC=1:3,34", 10000},
+    {"WPS idle soon after the start", Kind::Wps, "WPSPBC=1:3,1", 25000},
+};
+
+void PrintTo(const PauseCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+TEST_P(OperationPauses, BeforeTheReadBack)
+{
+    const PauseCase &c = GetParam();
+    LogIn();
+    Plan(QString::fromLatin1(c.plan));
+    clock.start();
+    CDeviceOperation::Options options;
+    options.reLoginForReadBack = true;
+    int reported = 0;
+    QEventLoop loop;
+    operation.Start(*engine, c.kind, options, [&](const CDeviceOperation::Result &) {
+        ++reported;
+        loop.quit();
+    });
+    if (reported == 0) {
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    ASSERT_EQ(reported, 1);
+    EXPECT_EQ(operation.LastResult().outcome, Outcome::Done);
+    ASSERT_EQ(pauses.size(), 1);
+    // The margin: a twentieth of the pause, either way.
+    const int margin = c.pause / 20;
+    EXPECT_GE(pauses[0], PageTime(c.pause - margin)) << "the pause is too short";
+    EXPECT_LE(pauses[0], PageTime(c.pause + margin)) << "the pause is too long";
+    EXPECT_GE(sinceAnswer, pauses[0]) << "read back before the pause ran out";
+    if (c.kind == Kind::Wps) {
+        // The limit that ran from the request's acceptance: three minutes, no more, no less.
+        EXPECT_GE(operation.TimerTimerout->interval(), PageTime(180000 - 9000));
+        EXPECT_LE(operation.TimerTimerout->interval(), PageTime(180000 + 9000));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothUsers, OperationPauses, ::testing::ValuesIn(PauseCases),
+                         [](const ::testing::TestParamInfo<PauseCase> &info) {
                              std::string name = info.param.what;
                              for (char &ch : name) {
                                  if (!std::isalnum(static_cast<unsigned char>(ch)))

@@ -270,6 +270,7 @@ ApOutcome CApDevice::Handle(const uint8_t *data, size_t size, uint16_t localPort
         return out;
     }
     const DatagramHeader header = ReadHeader(data);
+    out.framed = true;
     out.opcode = header.opcode;
     out.client = header.mac;
     if (size != size_t(Wire::HeaderSize) + header.payloadLength) {
@@ -371,10 +372,21 @@ ApOutcome CApDevice::Handle(const uint8_t *data, size_t size, uint16_t localPort
     }
     case ApRequest::GetConfig:
         reply = Reply(Wire::OP_GETCONFIG, ConfigPayload());
-        out.note = QStringLiteral("getconfig: ssid \"%1\", ip mode %2, address %3")
+        // Every field the reply shows, so that a test can hold a client's report against what
+        // this device holds (the keys stay out: the reply never carries them).
+        out.note = QStringLiteral("getconfig: ssid \"%1\", ip mode %2, address %3, netmask %4, "
+                                  "gateway %5, channel %6, security %7, auth %8, wep length %9, ")
                        .arg(QString::fromUtf8(config.wl.ssid))
                        .arg(config.lan.ipMode)
-                       .arg(DottedText(config.lan.lanIp));
+                       .arg(DottedText(config.lan.lanIp), DottedText(config.lan.lanNetmask),
+                            DottedText(config.lan.lanGateway))
+                       .arg(config.wl.stdChannel)
+                       .arg(config.wl.securityMode)
+                       .arg(config.wl.authMode)
+                       .arg(config.wl.wepKeyLen)
+            + QStringLiteral("wpa mode %1, cipher %2")
+                  .arg(config.wl.wpaMode)
+                  .arg(config.wl.wpaCipher);
         break;
     default: { // the set requests
         QString why;

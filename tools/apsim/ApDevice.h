@@ -87,6 +87,7 @@ struct ApTimer {
 
 struct ApOutcome {
     bool handled = false; // false: not meant for this device, or dropped on purpose
+    bool framed = false; // the datagram carried the protocol's header: opcode is its own
     uint8_t opcode = 0;
     ApRequest request = ApRequest::Other;
     MacAddr client {};

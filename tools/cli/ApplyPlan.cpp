@@ -5,6 +5,7 @@
 #include "app/GlobalVar.h"
 #include "app/utility.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,14 +16,18 @@
 namespace {
 
 // Collects error lines in the order found; the same line twice (a netmask that fails for every
-// device) is listed once.
+// device) is listed once. The lines seen are kept in a set: a plan of many thousand wrong
+// entries is judged in a moment, not in a time that grows with the square of its errors.
 struct Errors {
     QStringList &lines;
+    QSet<QString> seen = QSet<QString>(lines.cbegin(), lines.cend());
     void Add(const QString &place, const QString &text)
     {
         const QString line = place + QStringLiteral(": ") + text;
-        if (!lines.contains(line))
+        if (!seen.contains(line)) {
+            seen.insert(line);
             lines << line;
+        }
     }
 };
 
@@ -101,8 +106,20 @@ int Choice(const QJsonObject &o, const QString &key, const QString &place,
     return -1;
 }
 
+// The device keeps its texts as NUL-ended strings: a text with a NUL in it would arrive cut
+// short (another network name, another key than the plan says), so it is refused.
+bool CheckNoNul(const QString &text, const QString &place, Errors &err)
+{
+    if (!text.contains(QChar(u'\0')))
+        return true;
+    err.Add(place, QStringLiteral("holds the character U+0000, which the device cannot take"));
+    return false;
+}
+
 bool CheckPassword(const QString &password, const QString &place, Errors &err)
 {
+    if (!CheckNoNul(password, place, err))
+        return false;
     if (password.size() > PasswordMaxChars) {
         err.Add(place, QStringLiteral("has more than %1 characters").arg(PasswordMaxChars));
         return false;
@@ -376,6 +393,8 @@ void ReadWireless(const QJsonObject &root, ApplyPlan &plan, Errors &err)
         err.Add(QStringLiteral("wireless.ssid"),
                 present ? MessageText(rule) : QStringLiteral("missing"));
         good = false;
+    } else if (!CheckNoNul(w.ssid, QStringLiteral("wireless.ssid"), err)) {
+        good = false;
     }
     const int security = Choice(
         o, QStringLiteral("security"), QStringLiteral("wireless.security"),
@@ -400,7 +419,8 @@ void ReadWireless(const QJsonObject &root, ApplyPlan &plan, Errors &err)
         err.Add(QStringLiteral("wireless.key"), QStringLiteral("missing"));
         good = false;
     } else if (!StringMember(o, QStringLiteral("key"), QStringLiteral("wireless.key"), w.key,
-                             present, err)) {
+                             present, err)
+               || !CheckNoNul(w.key, QStringLiteral("wireless.key"), err)) {
         good = false;
     } else if (security == 1) {
         // The key's size tells its length, as the device tells it.
@@ -572,6 +592,33 @@ QString LineAndColumn(const QByteArray &json, int offset)
 }
 
 } // namespace
+
+bool ReadApplyPlanFile(const QString &path, QByteArray &text, QString &error)
+{
+    text.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    // In pieces, so that a pipe is read to its end and a device file stops at the limit.
+    for (;;) {
+        const QByteArray piece
+            = file.read(std::min<qint64>(1 << 16, ApplyPlanMaxBytes + 1 - text.size()));
+        if (file.error() != QFileDevice::NoError) {
+            error = file.errorString();
+            return false;
+        }
+        if (piece.isEmpty())
+            return true;
+        text += piece;
+        if (text.size() > ApplyPlanMaxBytes) {
+            text.clear();
+            error = QStringLiteral("larger than %1 MB: not a plan").arg(ApplyPlanMaxBytes >> 20);
+            return false;
+        }
+    }
+}
 
 bool ParseApplyPlan(const QByteArray &json, ApplyPlan &plan, QStringList &errors,
                     QStringList &notes)

@@ -65,6 +65,16 @@ struct ApplyTarget {
     std::optional<ApplyWps> wps;
 };
 
+// The largest plan file read: far above any fleet's plan (ten thousand devices, each with its
+// own password and address, take about 1 MB), far below what would exhaust the memory. A file
+// that never ends, such as /dev/zero, is cut off here too instead of growing until the program
+// dies.
+constexpr qint64 ApplyPlanMaxBytes = 16 * 1024 * 1024;
+
+// Reads a plan file whole; false with the reason when it cannot be read or is larger than
+// ApplyPlanMaxBytes.
+bool ReadApplyPlanFile(const QString &path, QByteArray &text, QString &error);
+
 // Reads and checks a plan. False with every error in errors (one line each); notes collects
 // what the pages would change without refusing (an address ending in .255 is sent as .254).
 bool ParseApplyPlan(const QByteArray &json, ApplyPlan &plan, QStringList &errors,

@@ -5,8 +5,8 @@
 # its plan inline, site B as a file whose password the task overrides. Check mode reports
 # changes and sends no setting; the first run changes, the second does not; a device that
 # refuses the login fails its site, by name and reason, while the other site succeeds; a bad
-# plan fails with qrx-cli's own error lines before anything is sent. No output holds a key or
-# a password, and every plan the module wrote was private and is gone.
+# plan fails with qrx-cli's own error lines before anything is sent. No output holds a key, a
+# password or a PIN, also at -vvv, and every plan the module wrote was private and is gone.
 #   QRX_CLI, QRX_APSIM: the programs; QRX_ROOT: the source tree. Runs as root (namespaces).
 set -uo pipefail
 : "${QRX_CLI:?}" "${QRX_APSIM:?}" "${QRX_ROOT:?}"
@@ -203,11 +203,37 @@ expect bad site_a 'r["plan_errors"]' "['qrx-cli: plan_data: wireless.key: Passph
 expect bad site_b '"b-bad.json" in r["msg"] and r["rc"]' 2
 [ "$(wc -l <"$work/site_a/ap.log")" -eq "$lines_a" ] || fail "a bad plan reached the devices"
 
-# Keys and passwords stay out of every output; each plan the module wrote was the user's
-# alone, and none is left.
-for secret in "alpha passphrase 1" alpha-pass bravo-pass; do
-  ! grep -rqF -- "$secret" "$work"/{check,first,second,refusing,bad} "$work"/*.out ||
-    fail "\"$secret\" shows in Ansible's output: $(grep -rF -- "$secret" "$work"/{check,first,second,refusing,bad} "$work"/*.out)"
+# The same at -vvv, where Ansible shows each module's invocation and every warning: a check
+# run of both sites, a WPS PIN and a WEP key given inline, and a plan file (with no password
+# from the task) whose PIN qrx-cli refuses, quoting it.
+inventory "$work/b.json"
+play verbose --check -vvv
+[ "$rc" -eq 0 ] || fail "check mode at -vvv failed ($rc): $(cat "$work/verbose.out")"
+grep -q '"invocation"' "$work/verbose.out" || fail "-vvv shows no invocation: $(cat "$work/verbose.out")"
+adhoc() { # adhoc NAME HOST ARGS: the module alone at -vvv in check mode
+  ANSIBLE_CALLBACK_TREE_DIR=$work/$1 ansible -i "$work/inventory.yml" "$2" -m qrx.setup.apply \
+    --check -vvv -a "$3" >"$work/$1.out" 2>&1
+}
+adhoc pin site_a '{"plan_data": {"devices": "all", "password": "alpha-pass",
+  "wps": {"method": "pin", "pin": "49226874"}}}' || fail "the PIN run failed: $(cat "$work/pin.out")"
+expect pin site_a '[d["wouldSend"] for d in r["devices"]]' "[['wps'], ['wps']]"
+adhoc wep site_a '{"plan_data": {"devices": "all", "password": "alpha-pass",
+  "wireless": {"ssid": "Site A", "security": "wep", "key": "wepsecret1234"}}}' ||
+  fail "the WEP run failed: $(cat "$work/wep.out")"
+sed 's/"wireless": {[^}]*}/"wps": {"method": "pin", "pin": "31415926"}/' "$work/b.json" >"$work/b-pin.json"
+grep -q 31415926 "$work/b-pin.json" || fail "no plan with a wrong PIN"
+adhoc badpin site_b "plan=$work/b-pin.json cli=$work/bin/qrx-cli" &&
+  fail "a wrong PIN did not fail: $(cat "$work/badpin.out")"
+expect badpin site_b 'r["rc"]' 2
+expect badpin site_b '"wps.pin" in r["msg"]' True
+
+# Keys, passwords and PINs stay out of every output, at every verbosity; each plan the module
+# wrote was the user's alone, and none is left.
+outputs=("$work"/{check,first,second,refusing,bad,verbose,pin,wep,badpin} "$work"/*.out)
+for secret in "alpha passphrase 1" alpha-pass bravo-pass not-this-one 49226874 wepsecret1234 \
+  31415926; do
+  ! grep -rqF -- "$secret" "${outputs[@]}" ||
+    fail "\"$secret\" shows in Ansible's output: $(grep -rF -- "$secret" "${outputs[@]}")"
 done
 grep -q 'qrx-apply-' "$work/plan-modes" || fail "no plan written by the module was seen"
 ! grep -v '^600 root ' "$work/plan-modes" | grep -q qrx-apply- ||

@@ -307,6 +307,47 @@ private Q_SLOTS:
         QCOMPARE(list->RowCount(), 2);
     }
 
+    // A time-out from the engine ends a running search at once, with what was heard so far: the
+    // search's own (the engine's wait for answers), and one for another request that arrives
+    // while the search runs. The page's fallback is put far away: only the engine ends these.
+    void timeOutEndsSearch_data()
+    {
+        QTest::addColumn<bool>("own");
+        QTest::newRow("the search's own time-out") << true;
+        QTest::newRow("another request's time-out") << false;
+    }
+    void timeOutEndsSearch()
+    {
+        QFETCH(bool, own);
+        QVERIFY(Simulator(0, Device(MacA, QStringLiteral("AP"))));
+        wizard->ShowPage(wizard->FrameTutorial21, DIR_FORWARD, 0);
+        QVERIFY(wizard->ShowPage(DevList(), DIR_FORWARD, 0));
+        QVERIFY(DevList()->Searching());
+        DevList()->TimerSearch->setInterval(3600 * 1000); // restarts the running fallback
+        if (own) {
+            QTRY_VERIFY_WITH_TIMEOUT(!DevList()->Searching(), 15000);
+        } else {
+            engine->TimerWait->setInterval(3600 * 1000); // the engine waits on for answers
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [this] {
+                    std::vector<DeviceEntry> found;
+                    engine->GetDeviceList(found);
+                    return found.size() == 1;
+                }(),
+                15000);
+            QVERIFY(DevList()->Searching());
+            SendMessage(wizard.get(), UM_UDP_TIMEOUT, REQ_LOGIN, 0);
+            QVERIFY(!DevList()->Searching()); // at once, not on a later turn
+            engine->TimerWait->setInterval(1); // the engine's own end changes nothing now
+            QTRY_VERIFY(!engine->TimerWait->isActive());
+            DrainPosted();
+        }
+        QVERIFY(!DevList()->PlSearch->isVisible());
+        QVERIFY(DevList()->BtnRefresh->isEnabled());
+        QCOMPARE(DevList()->LvDevList->RowCount(), 1);
+        QCOMPARE(DevList()->LvDevList->Row(0)->text(1), MacA);
+    }
+
     // Refresh when no adapter can be opened: the engine's message, an empty list, no search,
     // Refresh still there to try again.
     void refreshWithoutAdapter()

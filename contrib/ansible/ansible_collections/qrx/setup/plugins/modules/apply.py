@@ -196,7 +196,8 @@ def secrets_of(plan):
         value = plan.get(section)
         if isinstance(value, dict):
             found.append(value.get(name))
-    return [str(s) for s in found if isinstance(s, (str, int)) and not isinstance(s, bool) and str(s)]
+    return [str(s) for s in found
+            if isinstance(s, (str, int, float)) and not isinstance(s, bool) and str(s)]
 
 
 def load_plan_file(path):
@@ -257,10 +258,14 @@ def run(module):
 
     shown_path = params["plan"] or "plan_data"
     plan = params["plan_data"]
-    if plan is None and params["password"] is not None:
-        plan = load_plan_file(params["plan"])
-        for secret in secrets_of(plan):
+    if plan is None:
+        # The file's secrets are kept out of the output whether or not the task overrides its
+        # password: qrx-cli quotes a PIN it refuses, for one.
+        file_plan = load_plan_file(params["plan"])
+        for secret in secrets_of(file_plan):
             module.no_log_values.add(secret)
+        if params["password"] is not None:
+            plan = file_plan
     # A private folder (mode 0700) for the plan as qrx-cli reads it, gone when the run ends.
     work = tempfile.mkdtemp(prefix="qrx-apply-")
     try:
