@@ -711,12 +711,11 @@ int RunApply(const Args &args, const CCliSession::Options &options,
         return Fail(QStringLiteral("apply takes one PLAN file (see qrx-cli apply --help)"),
                     ExitUsage);
     const QString path = args.positional[0];
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("%1: %2").arg(path, file.errorString()), ExitUsage);
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Fail(QStringLiteral("%1: %2").arg(path, file.errorString()), ExitUsage);
+    QByteArray text;
+    QString readError;
+    // Up to the plan reader's limit: a file that never ends (a device) is refused, not read.
+    if (!ReadApplyPlanFile(path, text, readError))
+        return Fail(QStringLiteral("%1: %2").arg(path, readError), ExitUsage);
 
     ApplyPlan plan;
     QStringList errors, notes;
@@ -739,7 +738,8 @@ int RunApply(const Args &args, const CCliSession::Options &options,
     report(true);
     // Like ssh with a private key: secrets in a file that others may read are worth a word.
     struct stat st { };
-    if (PlanHoldsSecret(plan) && ::fstat(file.handle(), &st) == 0 && (st.st_mode & 077) != 0)
+    if (PlanHoldsSecret(plan) && ::stat(QFile::encodeName(path).constData(), &st) == 0
+        && (st.st_mode & 077) != 0)
         std::fprintf(stderr,
                      "qrx-cli: %s: warning: the plan holds a password, key or PIN and others "
                      "can read it (mode %04o); make it private: chmod 600 %s\n",

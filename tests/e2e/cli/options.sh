@@ -169,4 +169,11 @@ done <<'CASES'
 1|{"devices": [{"mac": "00:AA:BB:CC:DD:99"}], "password": "", "wps": {"method": "pin", "pin": "12345670"}}
 0|{"devices": [{"mac": "00:AA:BB:CC:DD:99"}], "password": "", "wps": {"method": "pbc"}}
 CASES
+# A plan file that never ends (a device) is refused once it passes the reader's limit.
+timeout 20 "$QRX_CLI" apply /dev/zero >"$work/out" 2>"$work/err"
+rc=$?
+out=$(cat "$work/out")
+err=$(cat "$work/err")
+expect_rc 2
+expect_one_error_line "qrx-cli: /dev/zero: larger than 16 MB: not a plan"
 echo "ok"
