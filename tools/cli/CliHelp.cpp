@@ -81,7 +81,10 @@ const std::vector<CliCommandHelp> commands {
      "  --mode wpa|wpa2|auto\n"
      "                  WPA version, the cipher follows it: TKIP, AES or\n"
      "                  both (auto)\n"
-     "  --json          print JSON\n" QRX_SETTING_OPTIONS QRX_SEARCH_OPTIONS QRX_COMMON_OPTIONS},
+     "  --json          print JSON\n"
+     "  --qr            once the device took the setting, print the QR code a\n"
+     "                  phone scans to join the network (it holds the key)\n" QRX_SETTING_OPTIONS
+         QRX_SEARCH_OPTIONS QRX_COMMON_OPTIONS},
     {"wps", "run Wi-Fi Protected Setup by push button or PIN",
      "usage: qrx-cli wps --device MAC [--password PW] [OPTIONS] pbc|pin PIN\n"
      "\n"
@@ -94,7 +97,8 @@ const std::vector<CliCommandHelp> commands {
      "\n"
      "Options:\n" QRX_DEVICE_OPTIONS QRX_SETTING_OPTIONS QRX_SEARCH_OPTIONS QRX_COMMON_OPTIONS},
     {"apply", "set up many access points from one plan file",
-     "usage: qrx-cli apply PLAN [--dry-run] [--force] [--json] [OPTIONS]\n"
+     "usage: qrx-cli apply PLAN [--dry-run] [--force] [--json] [--qr-dir DIR]\n"
+     "                     [OPTIONS]\n"
      "\n"
      "Sets up a batch of access points from the JSON plan file PLAN, with\n"
      "the wizard's rules, time-outs and retries. Every value is checked\n"
@@ -113,8 +117,11 @@ const std::vector<CliCommandHelp> commands {
      "                  be sent, sending no setting\n"
      "  --force         send every setting even when the device shows it\n"
      "                  already\n"
-     "  --json          print the report as JSON (progress lines on stderr)\n" QRX_SETTING_OPTIONS
-         QRX_SEARCH_OPTIONS QRX_COMMON_OPTIONS},
+     "  --json          print the report as JSON (progress lines on stderr)\n"
+     "  --qr-dir DIR    for each device set up with a wireless profile, write\n"
+     "                  the QR code to join its network as DIR/<MAC>.png (the\n"
+     "                  MAC with dashes), readable by you alone: it holds the\n"
+     "                  key\n" QRX_SETTING_OPTIONS QRX_SEARCH_OPTIONS QRX_COMMON_OPTIONS},
 };
 
 } // namespace

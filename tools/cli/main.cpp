@@ -5,6 +5,7 @@
 #include "app/GlobalVar.h"
 #include "app/Platform.h"
 #include "app/Version.h"
+#include "app/WifiQr.h"
 #include "app/utility.h"
 #include "protocol/CIPHelp.h"
 #include "protocol/UFormUDP.h"
@@ -12,10 +13,12 @@
 #include "tools/cli/ApplyRun.h"
 #include "tools/cli/CliFormat.h"
 #include "tools/cli/CliHelp.h"
+#include "tools/cli/CliQr.h"
 #include "tools/cli/CliSession.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -101,13 +104,19 @@ std::vector<OptionSpec> OptionsOf(const QString &command)
         add(setting);
     } else if (command == QStringLiteral("set-wireless")) {
         add(device);
-        add({{QStringLiteral("auth"), true}, {QStringLiteral("mode"), true}, json});
+        add({{QStringLiteral("auth"), true},
+             {QStringLiteral("mode"), true},
+             json,
+             {QStringLiteral("qr"), false}});
         add(setting);
     } else if (command == QStringLiteral("wps")) {
         add(device);
         add(setting);
     } else if (command == QStringLiteral("apply")) {
-        add({{QStringLiteral("dry-run"), false}, {QStringLiteral("force"), false}, json});
+        add({{QStringLiteral("dry-run"), false},
+             {QStringLiteral("force"), false},
+             json,
+             {QStringLiteral("qr-dir"), true}});
         add(setting);
     }
     add(search);
@@ -344,6 +353,11 @@ int PlanCommand(const Args &args, Plan &plan)
     if (cmd == QStringLiteral("set-wireless")) {
         if (int rc = CheckPositional(args, 2, 3))
             return rc;
+        if (args.flags.contains(QStringLiteral("--qr"))
+            && args.flags.contains(QStringLiteral("--json")))
+            return Fail(QStringLiteral("--qr draws on the terminal, --json prints data: give one "
+                                       "of them"),
+                        ExitUsage);
         plan.ssid = pos[0];
         if (const QString error = CheckSsid(plan.ssid); !error.isEmpty())
             return Fail(MessageText(error), ExitUsage);
@@ -512,6 +526,9 @@ int RunDeviceCommand(const Args &args, const Plan &plan, CCliSession &session)
         if (!session.SetWireless(error))
             return Fail(error);
         PrintConfig(args, session, false, true);
+        // Once the device took it: the code a phone scans to join the network as it is now.
+        if (args.flags.contains(QStringLiteral("--qr")))
+            std::fputs(TerminalQr(WifiQrText(pending.wl)).toUtf8().constData(), stdout);
         return ExitOk;
     }
 
@@ -702,6 +719,37 @@ private:
     int total = 0;
 };
 
+// --qr-dir DIR: for each device set up with a wireless profile (or showing it already), the
+// QR code to join its network, DIR/<MAC with dashes>.png, readable by its owner alone (it holds
+// the key). A dry run writes none. False when a file could not be written (each said on stderr).
+bool WriteQrCodes(const QString &dir, const std::vector<ApplyDeviceReport> &reports, bool dryRun)
+{
+    if (dryRun)
+        return true;
+    const QByteArray dirName = QFile::encodeName(dir);
+    if (::mkdir(dirName.constData(), 0700) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "qrx-cli: --qr-dir %s: %s\n", dir.toLocal8Bit().constData(),
+                     std::strerror(errno));
+        return false;
+    }
+    bool ok = true;
+    for (const ApplyDeviceReport &r : reports) {
+        const bool setUp = r.result == ApplyDeviceReport::Result::Configured
+            || r.result == ApplyDeviceReport::Result::Unchanged;
+        if (!setUp || !r.target.wireless)
+            continue;
+        const QString name = MacToText(r.target.mac).replace(u':', u'-') + QStringLiteral(".png");
+        const QString path = QDir(dir).filePath(name);
+        QString error;
+        if (!WriteQrPng(path, WifiQrText(PlannedWireless(*r.target.wireless, r.shown.wl)), error)) {
+            std::fprintf(stderr, "qrx-cli: %s: %s\n", path.toLocal8Bit().constData(),
+                         error.toLocal8Bit().constData());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 // apply PLAN: reads and checks the plan (exit 2 with every error, nothing sent), discovers
 // once, checks what depends on the devices found, then runs the plan device after device.
 int RunApply(const Args &args, const CCliSession::Options &options,
@@ -773,11 +821,13 @@ int RunApply(const Args &args, const CCliSession::Options &options,
     progress.Update(0, int(targets.size()));
     run.Run(targets, found);
     progress.End();
+    const bool codesWritten = !args.values.contains(QStringLiteral("--qr-dir"))
+        || WriteQrCodes(args.values[QStringLiteral("--qr-dir")], run.Reports(), runOptions.dryRun);
     if (json)
         PrintJson(QJsonDocument(run.JsonReport()));
     else
         PrintLines(run.SummaryTable());
-    return run.AllAsPlanned() ? ExitOk : ExitFailed;
+    return run.AllAsPlanned() && codesWritten ? ExitOk : ExitFailed;
 }
 
 bool IsHelpOption(const QString &arg)
