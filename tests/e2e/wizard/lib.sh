@@ -196,8 +196,8 @@ start_two_devices() { # ARG... (qrx-apsim's, for Lab)
 
 # The set-up of a walk to the wireless pages: typed text as UTF-8 whatever locale ctest runs
 # in, the failure report (the wizard's last lines, the simulators'), the scratch folder, the two
-# devices (Lab holding a WPA-PSK network and running WPS quickly: started, one step,
-# "Configured"), the disc copy with its log on, and a display of our own.
+# devices (Lab holding a WPA-PSK network and running WPS: started, one step, "Configured" after
+# 4 s), the disc copy with its log on, and a display of our own.
 start_wireless_walk() { # CONTEXT (of the failure messages)
   export LC_ALL=C.UTF-8
   fail_context=$1
@@ -206,7 +206,7 @@ start_wireless_walk() { # CONTEXT (of the failure messages)
   fail_sim_lines=40
   start_work
   start_two_devices --security wpa-psk --wpa-mode auto --cipher auto --psk lab-secret-1 \
-    --wps-script 3@0,10@100,34@200
+    --wps-script 3@0,10@100,34@4000
   copy_disc
   start_display
 }

@@ -236,15 +236,19 @@ else
   wait_for 20 field_reads "Wireless Device PIN:" "$pin_ok" ||
     fail "the PIN field does not read $pin_ok: $(field_texts 2>&1)"
   click_at "$wizard" "$btn_next_x" "$btn_y"
+  # While the device runs WPS (4 s to "Configured", then the page's pause of 10 s), the page
+  # says what to do on the client, and the wait window counts down the seconds left, as a
+  # screen reader reads them: both on the screen at once.
+  instruction="Now start the PIN method on the client device: its PIN $pin_ok is the one entered here."
+  waiting_texts=
+  guided() {
+    waiting_texts=$(screen_texts 2>/dev/null) || return 1
+    grep -qxF $'dialog\tlabel\t'"$instruction" <<<"$waiting_texts" &&
+      grep -qE $'\tlabel\tPlease wait\\.\\.\\. [0-9]+ s left$' <<<"$waiting_texts"
+  }
+  wait_for 20 guided || fail "no instruction and count-down while the device waits: $waiting_texts"
   wait_for 30 log_has "TFrameWPSMethod::RecvWPSStatus 34=Configured" ||
     fail "the page did not follow the device's run to Configured"
-  # Until the run ends, the page says what to do on the client, and the wait window counts
-  # down the seconds left, as a screen reader reads them.
-  wait_for 20 screen_shows dialog label \
-    "Now start the PIN method on the client device: its PIN $pin_ok is the one entered here." ||
-    fail "the page does not say what to do: $(screen_texts 2>&1 | grep $'\tlabel\t')"
-  counting() { screen_texts 2>/dev/null | grep -qE $'\tlabel\tPlease wait\\.\\.\\. [0-9]+ s left$'; }
-  wait_for 20 counting || fail "the wait window does not count down: $(screen_texts 2>&1 | grep Please)"
   # The page's own pause after "Configured", then the read-back.
   wait_for 60 on_page FrameSuccess1 || fail "Next on the WPS page: the wizard shows $(current_page)"
   log_has "TFrameWPSMethod::RecvWPSStatus 3=Start WSC Process" || fail "the start was not logged"
