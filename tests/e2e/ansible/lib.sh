@@ -49,6 +49,6 @@ qrx_start_site() {
 
 qrx_stop_sites() {
   local p
-  for p in "${qrx_sites[@]}"; do kill -TERM "$p" 2>/dev/null; done
-  for p in "${qrx_sites[@]}"; do wait "$p" 2>/dev/null; done
+  for p in "${qrx_sites[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
+  for p in "${qrx_sites[@]}"; do wait "$p" 2>/dev/null || true; done
 }
