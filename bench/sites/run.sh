@@ -7,7 +7,9 @@
 #
 # Peak memory is sampled every 50 ms over the playbook's whole process tree (Ansible's
 # controller and forks, each module's Python, each qrx-cli): the largest sum of their resident
-# set sizes. The simulators, which stand in for the devices, are not counted.
+# set sizes. The simulators, which stand in for the devices, are not counted there; the CPU
+# time they spend during the run is shown apart from that of the playbook's tree, with the
+# machine's load average when the run began (other work on the machine slows both runs).
 # The target: the many-site run takes at most 1.3 x the one-site run (the exit code is 1 when
 # it does not).
 #   bench/sites/run.sh [BUILD_DIR] [SITES] [DEVICES]      (defaults: build, 10, 100)
@@ -67,45 +69,10 @@ sites() {
   done
 }
 
-# timed NAME: runs the playbook; prints its wall time in ms and the sampled peak of its
-# process tree's summed resident set size in KiB, and checks every device was configured.
+# timed NAME: runs the playbook (see timed.py for what it prints).
 timed() {
-  local name=$1
-  ANSIBLE_CALLBACK_TREE_DIR=$work/$name python3 - "$work/$name.out" ansible-playbook \
-    -i "$work/inventory.yml" "$work/apply.yml" <<'EOF'
-import os, subprocess, sys, threading, time
-page_kib = os.sysconf("SC_PAGE_SIZE") // 1024
-
-def tree_rss(root):
-    children, rss = {}, {}
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % pid) as f:
-                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-            with open("/proc/%s/statm" % pid) as f:
-                rss[int(pid)] = int(f.read().split()[1]) * page_kib
-        except (OSError, ValueError, IndexError):
-            continue
-        children.setdefault(ppid, []).append(int(pid))
-    total, todo = 0, [root]
-    while todo:
-        pid = todo.pop()
-        total += rss.get(pid, 0)
-        todo += children.get(pid, [])
-    return total
-
-with open(sys.argv[1], "wb") as out:
-    t0 = time.monotonic()
-    p = subprocess.Popen(sys.argv[2:], stdout=out, stderr=subprocess.STDOUT)
-    peak = 0
-    while p.poll() is None:
-        peak = max(peak, tree_rss(p.pid))
-        time.sleep(0.05)
-    elapsed = time.monotonic() - t0
-print(round(elapsed * 1000), peak, "failed" if p.returncode else "ok")
-EOF
+  ANSIBLE_CALLBACK_TREE_DIR=$work/$1 python3 "$QRX_ROOT/bench/sites/timed.py" "$work/$1.out" \
+    "${qrx_sites[*]}" ansible-playbook -i "$work/inventory.yml" "$work/apply.yml"
 }
 check() { # check NAME SITES: every device of every site configured
   python3 - "$work/$1" "$2" "$devices" <<'EOF' || exit 1
@@ -122,20 +89,22 @@ EOF
 
 echo "sites of $devices simulated access points each; forks 10; $(nproc) cores"
 sites 1 1
-read -r one_ms one_kib one_ok < <(timed one)
+read -r one_ms one_kib one_cpu one_sim one_load one_ok < <(timed one)
 [ "$one_ok" = ok ] || { echo "run.sh: the one-site run failed: $(tail -20 "$work/one.out")" >&2; exit 1; }
 check one 1
 qrx_stop_sites
 qrx_sites=()
 sites 1 "$site_count"
-read -r many_ms many_kib many_ok < <(timed many)
+read -r many_ms many_kib many_cpu many_sim many_load many_ok < <(timed many)
 [ "$many_ok" = ok ] ||
   { echo "run.sh: the $site_count-site run failed: $(tail -20 "$work/many.out")" >&2; exit 1; }
 check many "$site_count"
 
 ratio=$(awk -v a="$many_ms" -v b="$one_ms" 'BEGIN { printf "%.2f", a / b }')
-printf '%-8s %8s %22s\n' sites "wall ms" "peak RSS (tree) KiB"
-printf '%-8s %8s %22s\n' 1 "$one_ms" "$one_kib" "$site_count" "$many_ms" "$many_kib"
+printf '%-6s %8s %13s %23s %18s %6s\n' sites "wall ms" "peak RSS KiB" "CPU ms Ansible+qrx-cli" \
+  "CPU ms simulators" load
+printf '%-6s %8s %13s %23s %18s %6s\n' 1 "$one_ms" "$one_kib" "$one_cpu" "$one_sim" "$one_load" \
+  "$site_count" "$many_ms" "$many_kib" "$many_cpu" "$many_sim" "$many_load"
 ok=$(awk -v r="$ratio" 'BEGIN { print (r <= 1.3) ? "met" : "MISSED" }')
 echo "ratio $ratio (target <= 1.30): $ok"
 [ "$ok" = met ]
