@@ -105,6 +105,6 @@ printf '%-6s %8s %13s %23s %18s %6s\n' sites "wall ms" "peak RSS KiB" "CPU ms An
   "CPU ms simulators" load
 printf '%-6s %8s %13s %23s %18s %6s\n' 1 "$one_ms" "$one_kib" "$one_cpu" "$one_sim" "$one_load" \
   "$site_count" "$many_ms" "$many_kib" "$many_cpu" "$many_sim" "$many_load"
-ok=$(awk -v r="$ratio" 'BEGIN { print (r <= 1.3) ? "met" : "MISSED" }')
+ok=$(awk -v a="$many_ms" -v b="$one_ms" 'BEGIN { print (a <= 1.3 * b) ? "met" : "MISSED" }')
 echo "ratio $ratio (target <= 1.30): $ok"
 [ "$ok" = met ]
