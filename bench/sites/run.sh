@@ -31,9 +31,10 @@ if [ "${QRX_NETNS:-}" != 1 ]; then
   exec "$QRX_ROOT/scripts/netns" bash "$QRX_ROOT/bench/sites/run.sh" "$build" "$site_count" \
     "$devices"
 fi
-# shellcheck source=../../tests/e2e/ansible/lib.sh
+# shellcheck source-path=SCRIPTDIR source=../../tests/e2e/ansible/lib.sh
 . "$QRX_ROOT/tests/e2e/ansible/lib.sh"
-qrx_ansible_env "$(mktemp -d)"
+work=$(mktemp -d)
+qrx_ansible_env "$work"
 trap 'qrx_stop_sites; rm -rf "$work"' EXIT
 printf '[defaults]\nforks = 10\n' >"$work/ansible.cfg"
 

@@ -14,10 +14,11 @@ if ! command -v ansible-playbook >/dev/null; then
   exit 77
 fi
 [ "$(id -u)" = 0 ] || { echo "SKIP: needs root for the sites' namespaces"; exit 77; }
-# shellcheck source=lib.sh
+# shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$QRX_ROOT/tests/e2e/ansible/lib.sh"
 
-qrx_ansible_env "$(mktemp -d)"
+work=$(mktemp -d)
+qrx_ansible_env "$work"
 trap 'qrx_stop_sites; rm -rf "$work"' EXIT
 
 qrx_start_site site_a \
@@ -122,8 +123,8 @@ for host in site_a site_b; do
     fail "check mode on $host differs: $(result run $host 'r["devices"]') / $(result check $host 'r["devices"]')"
 done
 fields='[(d["mac"], d["name"], d["read"], d["ip_mode"], d["address"], d["netmask"], d["gateway"], d["ssid"], d["channel"], d["security"], d["wpa_mode"]) for d in r["devices"]]'
-expect run site_a "$fields[:2]" "[('00:AA:BB:CC:0A:01', 'A-1', True, 'static', '192.168.1.254', '255.255.255.0', '192.168.1.1', 'Alpha North', 11, 'wpa-psk', 'wpa2'), ('00:AA:BB:CC:0A:02', 'A-2', True, 'dhcp', '192.168.1.254', '255.255.255.0', '192.168.1.1', 'Alpha', 6, 'wep', None)]"
-expect run site_b "$fields[:2]" "[('00:AA:BB:CC:0B:02', 'B-2', True, 'static', '192.168.1.254', '255.255.255.0', '192.168.1.1', 'Bravo Lab', 6, 'wpa-psk', 'auto'), ('00:AA:BB:CC:0B:01', 'B-1', True, 'static', '192.168.1.254', '255.255.255.0', '192.168.1.1', 'Bravo', 6, 'none', None)]"
+expect run site_a "${fields}[:2]" "[('00:AA:BB:CC:0A:01', 'A-1', True, 'static', '192.168.1.254', '255.255.255.0', '192.168.1.1', 'Alpha North', 11, 'wpa-psk', 'wpa2'), ('00:AA:BB:CC:0A:02', 'A-2', True, 'dhcp', '192.168.1.254', '255.255.255.0', '192.168.1.1', 'Alpha', 6, 'wep', None)]"
+expect run site_b "${fields}[:2]" "[('00:AA:BB:CC:0B:02', 'B-2', True, 'static', '192.168.1.254', '255.255.255.0', '192.168.1.1', 'Bravo Lab', 6, 'wpa-psk', 'auto'), ('00:AA:BB:CC:0B:01', 'B-1', True, 'static', '192.168.1.254', '255.255.255.0', '192.168.1.1', 'Bravo', 6, 'none', None)]"
 # Devices that could not be read: listed with the reason, their settings unknown.
 expect run site_a '[(d["mac"], d["read"], d["ssid"]) for d in r["devices"][2:]]' \
   "[('00:AA:BB:CC:0A:03', False, None), ('00:AA:BB:CC:0A:04', False, None)]"
@@ -154,5 +155,5 @@ for secret in alpha-pass alpha-own bravo-pass bravo-own "alpha psk secret" alpw1
   ! grep -rqF -- "$secret" "${outputs[@]}" ||
     fail "\"$secret\" shows in Ansible's output: $(grep -rF -- "$secret" "${outputs[@]}" | head -5)"
 done
-! ls "$TMPDIR" | grep -q qrx-info- || fail "plans left behind: $(ls "$TMPDIR")"
+! compgen -G "$TMPDIR/qrx-info-*" >/dev/null || fail "plans left behind: $(ls "$TMPDIR")"
 echo ok
