@@ -9,7 +9,7 @@ QRX_PACKAGES=(
   dbus-daemon at-spi2-core python3-dbus weston qt6-wayland qt6-translations-l10n
   clang libclang-rt-14-dev ccache
   dpkg-dev lintian desktop-file-utils appstream
-  ansible-core
+  ansible-core ansible-lint
   libqrencode-dev zbar-tools
 )
 

@@ -3,9 +3,10 @@
 # checked, lintian without errors or warnings, the desktop entry and metainfo valid, then
 # unpacked into a scratch root: the manual pages carry each program's --help text as the
 # programs print it and render without warnings, the version is the package's, ansible-doc
-# finds the collection qrx.setup, and qrx-setup started through its link in usr/bin shows the
-# launcher (on a virtual X server, in a private network namespace) and logs into the folder of
-# the real program file, where its companions lie; with that folder read-only, the switch and
+# shows both modules of the collection qrx.setup (also from the collection's tarball, installed
+# offline), and qrx-setup started through its link in usr/bin shows the launcher (on a virtual
+# X server, in a private network namespace) and logs into the folder of the real program file,
+# where its companions lie; with that folder read-only, the switch and
 # the log are those of $XDG_STATE_HOME.
 #   QRX_BUILD  the build folder     QRX_ROOT  the source tree
 set -euo pipefail
@@ -45,6 +46,7 @@ expected=(
   /usr/share/ansible/collections/ansible_collections/qrx/setup/galaxy.yml
   /usr/share/ansible/collections/ansible_collections/qrx/setup/meta/runtime.yml
   /usr/share/ansible/collections/ansible_collections/qrx/setup/plugins/modules/apply.py
+  /usr/share/ansible/collections/ansible_collections/qrx/setup/plugins/modules/device_info.py
   /usr/share/man/man1/qrx-setup.1.gz /usr/share/man/man1/qrx-cli.1.gz
   /usr/share/man/man1/qrx-apsim.1.gz /usr/share/bash-completion/completions/qrx-cli
 )
@@ -79,11 +81,24 @@ got=$(pdfimages -list "$root/usr/lib/qrx-setup/UserGuide.pdf" | awk 'NR > 2 && $
 "$root/usr/bin/qrx-cli" --help >"$work/help" 2>&1 || true
 grep -q "usage: qrx-cli" "$work/help" || fail "qrx-cli --help printed: $(cat "$work/help")"
 
-# ansible-doc finds the module in the unpacked collection.
+# ansible-doc shows both modules, options and examples, from the unpacked collection and from
+# the collection's tarball (made by the same build) as ansible-galaxy installs it, offline.
 if command -v ansible-doc >/dev/null; then
-  HOME=$work ANSIBLE_HOME=$work/.ansible ANSIBLE_COLLECTIONS_PATH=$root/usr/share/ansible/collections \
-    ansible-doc qrx.setup.apply >"$work/doc" 2>&1 || { cat "$work/doc" >&2; fail "ansible-doc failed"; }
-  grep -q 'plan_data' "$work/doc" || fail "ansible-doc shows no options: $(head "$work/doc")"
+  tarball=$(ls "$QRX_BUILD"/contrib/ansible/qrx-setup-*.tar.gz) || fail "no collection tarball was built"
+  [ "$(echo "$tarball" | wc -l)" = 1 ] || fail "not one collection tarball: $tarball"
+  HOME=$work ANSIBLE_HOME=$work/.ansible ansible-galaxy collection install --offline \
+    -p "$work/galaxy" "$tarball" >"$work/galaxy.log" 2>&1 ||
+    { cat "$work/galaxy.log" >&2; fail "the collection's tarball did not install"; }
+  for collections in "$root/usr/share/ansible/collections" "$work/galaxy"; do
+    for module in apply:plan_data device_info:devices; do
+      HOME=$work ANSIBLE_HOME=$work/.ansible ANSIBLE_COLLECTIONS_PATH=$collections \
+        ansible-doc "qrx.setup.${module%%:*}" >"$work/doc" 2>&1 ||
+        { cat "$work/doc" >&2; fail "ansible-doc qrx.setup.${module%%:*} failed ($collections)"; }
+      grep -q -- "- ${module#*:}\$" "$work/doc" && grep -q "^EXAMPLES:" "$work/doc" &&
+        grep -q "qrx.setup.${module%%:*}:" "$work/doc" ||
+        fail "ansible-doc qrx.setup.${module%%:*} shows no options or examples ($collections): $(cat "$work/doc")"
+    done
+  done
 fi
 
 # Each manual page renders without a warning and holds every line of its program's --help

@@ -7,7 +7,8 @@
 # refuses the login fails its site, by name and reason, while the other site succeeds; a bad
 # plan fails with qrx-cli's own error lines before anything is sent. No output holds a key, a
 # password or a PIN, also at -vvv, and every plan the module wrote was private and is gone.
-#   QRX_CLI, QRX_APSIM: the programs; QRX_ROOT: the source tree. Runs as root (namespaces).
+#   QRX_CLI, QRX_APSIM: the programs; QRX_ROOT: the source tree; QRX_COLLECTION: the
+#   collection's tarball. Runs as root (namespaces).
 set -uo pipefail
 : "${QRX_CLI:?}" "${QRX_APSIM:?}" "${QRX_ROOT:?}"
 if ! command -v ansible-playbook >/dev/null; then
@@ -36,12 +37,16 @@ mkdir -p "$work/home" "$work/tmp" "$work/bin"
 : >"$work/ansible.cfg"
 export HOME=$work/home TMPDIR=$work/tmp ANSIBLE_CONFIG=$work/ansible.cfg
 export ANSIBLE_HOME=$work/home/.ansible ANSIBLE_LOCAL_TEMP=$work/home/local
-export ANSIBLE_REMOTE_TEMP=$work/home/remote ANSIBLE_COLLECTIONS_PATH=$QRX_ROOT/contrib/ansible
+export ANSIBLE_REMOTE_TEMP=$work/home/remote ANSIBLE_COLLECTIONS_PATH=$work/collections
 export ANSIBLE_COLLECTIONS_SCAN_SYS_PATH=false ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=false
 export ANSIBLE_GATHERING=explicit ANSIBLE_CALLBACKS_ENABLED=ansible.builtin.tree
 export ANSIBLE_LOAD_CALLBACK_PLUGINS=true # the tree callback for the ad-hoc runs too
 export ANSIBLE_DEPRECATION_WARNINGS=false ANSIBLE_PERSISTENT_CONTROL_PATH_DIR=$work/home/pc
 unset ANSIBLE_LOG_PATH
+# The collection from its tarball, installed offline as a controller installs it.
+[ -f "${QRX_COLLECTION:-}" ] || fail "no collection tarball (QRX_COLLECTION=${QRX_COLLECTION:-})"
+ansible-galaxy collection install --offline -p "$work/collections" "$QRX_COLLECTION" \
+  >"$work/install.out" 2>&1 || fail "the collection did not install: $(cat "$work/install.out")"
 
 # qrx-cli as the sites run it: short search and pause, and a note of each plan file's mode
 # and owner, taken while qrx-cli runs.
