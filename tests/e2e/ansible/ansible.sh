@@ -68,7 +68,7 @@ start_site() {
   sites+=($!)
   read -r -u "$fd" line && [ "$line" = ready ] || fail "site $name did not start: $(cat "$dir/vlan.log")"
 }
-start_site site_a --mac 00:AA:BB:CC:0A:01 --name A-1 --password alpha-pass \
+start_site site_a --mac 00:AA:BB:CC:0A:01 --name A-1 --password alpha-pass --wps-pin 27182819 \
   --mac 00:AA:BB:CC:0A:02 --name A-2 --password alpha-pass --security wep --wep-key 12345
 start_site site_b --mac 00:AA:BB:CC:0B:01 --name B-1 --password bravo-pass --ip-mode dhcp \
   --mac 00:AA:BB:CC:0B:02 --name B-2 --password bravo-pass \
@@ -235,8 +235,9 @@ expect badpin site_b '"wps.pin" in r["msg"]' True
 # Keys, passwords and PINs stay out of every output, at every verbosity; each plan the module
 # wrote was the user's alone, and none is left.
 outputs=("$work"/{check,first,second,refusing,bad,verbose,pin,wep,badpin} "$work"/*.out)
+# 27182819 is A-1's own WPS PIN, which the device reports when it is read.
 for secret in "alpha passphrase 1" alpha-pass bravo-pass not-this-one 49226874 wepsecret1234 \
-  31415926; do
+  31415926 27182819; do
   ! grep -rqF -- "$secret" "${outputs[@]}" ||
     fail "\"$secret\" shows in Ansible's output: $(grep -rF -- "$secret" "${outputs[@]}")"
 done

@@ -148,7 +148,9 @@ devices:
       description: The device's address when it answered the search.
       type: str
     readBack:
-      description: The configuration the device showed last (C(lan), C(wireless)).
+      description:
+        - The configuration the device showed last (C(lan), C(wireless)), without the
+          device's WPS PIN.
       type: dict
     readBeforeSetting:
       description:
@@ -302,6 +304,13 @@ def run(module):
                          rc=rc, stderr_lines=lines, changed=False)
 
     devices = report["devices"]
+    # The device's own WPS PIN lets anyone in reach join by WPS: it stays out of the result,
+    # as the keys do.
+    for device in devices:
+        for shown in ("readBack", "readBeforeSetting"):
+            wireless = (device.get(shown) or {}).get("wireless")
+            if isinstance(wireless, dict):
+                wireless.pop("wpsPin", None)
     field = "wouldSend" if module.check_mode else "written"
     changed = any(d.get(field) for d in devices)
     failed = [d for d in devices if not d.get("asPlanned")]
