@@ -21,6 +21,8 @@ devices=${3:-100}
 export QRX_ROOT QRX_CLI=$build/tools/cli/qrx-cli QRX_APSIM=$build/tools/apsim/qrx-apsim
 QRX_COLLECTION=$(ls "$build"/contrib/ansible/qrx-setup-*.tar.gz 2>/dev/null | head -n 1) || true
 export QRX_COLLECTION
+# The simulators stand in for the devices, which do their own work: they keep no log here.
+export QRX_APSIM_QUIET=1
 for program in "$QRX_CLI" "$QRX_APSIM" "$QRX_COLLECTION"; do
   [ -e "$program" ] || { echo "run.sh: $program is not built" >&2; exit 2; }
 done

@@ -93,16 +93,18 @@ void CApSimulator::Read(QUdpSocket *socket, uint16_t localPort)
             ApOutcome out = device.core->Handle(reinterpret_cast<const uint8_t *>(data.constData()),
                                                 size_t(data.size()), localPort);
             // Every datagram heard is logged with the opcode its header carries, whatever the
-            // device made of it: what a client sent can be told from this log alone.
-            Log(device,
-                QStringLiteral("<- %1:%2 on port %3 from %4, opcode %5, %6 bytes: %7")
-                    .arg(from.address.toString())
-                    .arg(from.port)
-                    .arg(localPort)
-                    .arg(MacToText(out.client))
-                    .arg(out.framed ? QString::number(out.opcode) : QStringLiteral("none"))
-                    .arg(data.size())
-                    .arg(out.note));
+            // device made of it: what a client sent can be told from this log alone. (Only
+            // formatted when there is a log: every device hears every broadcast.)
+            if (options.verbose)
+                Log(device,
+                    QStringLiteral("<- %1:%2 on port %3 from %4, opcode %5, %6 bytes: %7")
+                        .arg(from.address.toString())
+                        .arg(from.port)
+                        .arg(localPort)
+                        .arg(MacToText(out.client))
+                        .arg(out.framed ? QString::number(out.opcode) : QStringLiteral("none"))
+                        .arg(data.size())
+                        .arg(out.note));
             if (!out.handled)
                 continue;
             device.peers[out.client] = from;

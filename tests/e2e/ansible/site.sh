@@ -9,7 +9,11 @@ dir=$1
 shift
 # shellcheck source=../../../scripts/lib/apsim.sh
 . "$QRX_ROOT/scripts/lib/apsim.sh"
-qrx_apsim_start 0 "$dir/ap.out" "$dir/ap.log" "$QRX_APSIM" --verbose "$@" ||
+# The tests read what each device heard in the log; a benchmark asks for none
+# (QRX_APSIM_QUIET=1), as a line for every device and datagram would be most of its work.
+verbose=(--verbose)
+[ "${QRX_APSIM_QUIET:-}" != 1 ] || verbose=()
+qrx_apsim_start 0 "$dir/ap.out" "$dir/ap.log" "$QRX_APSIM" "${verbose[@]}" "$@" ||
   { echo "site.sh: see above" >&2; exit 1; }
 ap=$qrx_apsim_pid
 python=$(command -v python3)
