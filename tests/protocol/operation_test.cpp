@@ -276,10 +276,31 @@ protected:
             Status(s.toUInt());
     }
 
+    // Starts the operation and waits, at most a minute, for its report; reported counts the
+    // reports, also any that came later.
+    void RunOperation(Kind kind, const CDeviceOperation::Options &options)
+    {
+        reported = 0;
+        QEventLoop loop;
+        waiting = &loop;
+        operation.Start(*engine, kind, options, [this](const CDeviceOperation::Result &) {
+            ++reported;
+            if (waiting)
+                waiting->quit();
+        });
+        if (reported == 0) {
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        waiting = nullptr;
+    }
+
     CGlobalVar settings;
     Driver driver;
     std::unique_ptr<TFormUDP> engine;
     CDeviceOperation operation;
+    int reported = 0;
+    QEventLoop *waiting = nullptr;
     QMap<QString, QStringList> planned;
     QStringList requests;
     QList<int> waited; // read on the turn after each request (a logout without a wait: none)
@@ -304,16 +325,7 @@ TEST_P(Operation, Runs)
     options.freshLogin = c.kind == Kind::ReadBack;
     std::vector<uint32_t> statuses;
     options.wpsStatus = [&](uint32_t s) { statuses.push_back(s); };
-    int reported = 0;
-    QEventLoop loop;
-    operation.Start(*engine, c.kind, options, [&](const CDeviceOperation::Result &) {
-        ++reported;
-        loop.quit();
-    });
-    if (reported == 0) {
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    RunOperation(c.kind, options);
     QCoreApplication::sendPostedEvents(); // anything still queued changes nothing
     ASSERT_EQ(reported, 1);
     const CDeviceOperation::Result &r = operation.LastResult();
@@ -375,16 +387,7 @@ TEST_P(OperationPauses, BeforeTheReadBack)
     clock.start();
     CDeviceOperation::Options options;
     options.reLoginForReadBack = true;
-    int reported = 0;
-    QEventLoop loop;
-    operation.Start(*engine, c.kind, options, [&](const CDeviceOperation::Result &) {
-        ++reported;
-        loop.quit();
-    });
-    if (reported == 0) {
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    RunOperation(c.kind, options);
     ASSERT_EQ(reported, 1);
     EXPECT_EQ(operation.LastResult().outcome, Outcome::Done);
     ASSERT_EQ(pauses.size(), 1);

@@ -1300,7 +1300,7 @@ private Q_SLOTS:
         WalkProfileToConfirm(Profile(), security, ssid, key);
         TFrameWlProfConfirm *page = Confirm();
         QCOMPARE(page->BtnQr->accessibleName(), QStringLiteral("QR Code"));
-        // The specified controls keep their places; the button sits in free space.
+        // The page's own controls keep their places; the button sits in free space.
         QCOMPARE(page->BtnSave->geometry(), QRect(343, 222, 85, 21));
         for (QLabel *other : page->GBoxConfirm->findChildren<QLabel *>()) {
             if (other->isVisible() && !other->text().isEmpty())

@@ -73,24 +73,24 @@ void PrintJson(const QJsonDocument &doc)
 }
 
 // The options of each command, as its help lists them; a value option takes one argument.
-struct OptionSpec {
+struct CliOptionRule {
     QString name; // without the leading "--"
     bool value;
 };
 
-std::vector<OptionSpec> OptionsOf(const QString &command)
+std::vector<CliOptionRule> OptionsOf(const QString &command)
 {
-    const std::vector<OptionSpec> search {{QStringLiteral("interface"), true},
-                                          {QStringLiteral("timeout"), true}};
-    const std::vector<OptionSpec> device {{QStringLiteral("device"), true},
-                                          {QStringLiteral("password"), true},
-                                          {QStringLiteral("password-file"), true}};
-    const std::vector<OptionSpec> setting {{QStringLiteral("request-timeout"), true},
-                                           {QStringLiteral("settle"), true}};
-    const OptionSpec json {QStringLiteral("json"), false};
-    const OptionSpec verbose {QStringLiteral("verbose"), false};
-    std::vector<OptionSpec> own;
-    auto add = [&own](const std::vector<OptionSpec> &more) {
+    const std::vector<CliOptionRule> search {{QStringLiteral("interface"), true},
+                                             {QStringLiteral("timeout"), true}};
+    const std::vector<CliOptionRule> device {{QStringLiteral("device"), true},
+                                             {QStringLiteral("password"), true},
+                                             {QStringLiteral("password-file"), true}};
+    const std::vector<CliOptionRule> setting {{QStringLiteral("request-timeout"), true},
+                                              {QStringLiteral("settle"), true}};
+    const CliOptionRule json {QStringLiteral("json"), false};
+    const CliOptionRule verbose {QStringLiteral("verbose"), false};
+    std::vector<CliOptionRule> own;
+    auto add = [&own](const std::vector<CliOptionRule> &more) {
         own.insert(own.end(), more.begin(), more.end());
     };
     if (command == QStringLiteral("discover")) {
@@ -128,8 +128,8 @@ std::vector<OptionSpec> OptionsOf(const QString &command)
 bool IsCliOption(const QString &name)
 {
     for (const CliCommandHelp &command : CliCommands()) {
-        for (const OptionSpec &spec : OptionsOf(QLatin1String(command.name))) {
-            if (spec.name == name)
+        for (const CliOptionRule &option : OptionsOf(QLatin1String(command.name))) {
+            if (option.name == name)
                 return true;
         }
     }
@@ -161,11 +161,11 @@ int ParseArgs(const QStringList &argv, Args &args)
     if (!FindCliCommand(args.command))
         return Fail(QStringLiteral("unknown command %1 (see qrx-cli --help)").arg(args.command),
                     ExitUsage);
-    const std::vector<OptionSpec> own = OptionsOf(args.command);
+    const std::vector<CliOptionRule> own = OptionsOf(args.command);
     QCommandLineParser parser;
-    for (const OptionSpec &spec : own)
-        parser.addOption(spec.value ? QCommandLineOption(spec.name, QString(), spec.name)
-                                    : QCommandLineOption(spec.name));
+    for (const CliOptionRule &option : own)
+        parser.addOption(option.value ? QCommandLineOption(option.name, QString(), option.name)
+                                      : QCommandLineOption(option.name));
     const QString see = QStringLiteral(" (see qrx-cli %1 --help)").arg(args.command);
     if (!parser.parse(QStringList {QStringLiteral("qrx-cli")} + argv.mid(1))) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -195,13 +195,13 @@ int ParseArgs(const QStringList &argv, Args &args)
                         ExitUsage);
         return Fail(QStringLiteral("%1 takes no %2").arg(args.command, typed) + see, ExitUsage);
     }
-    for (const OptionSpec &spec : own) {
-        if (!parser.isSet(spec.name))
+    for (const CliOptionRule &option : own) {
+        if (!parser.isSet(option.name))
             continue;
-        if (spec.value)
-            args.values[QStringLiteral("--") + spec.name] = parser.value(spec.name);
+        if (option.value)
+            args.values[QStringLiteral("--") + option.name] = parser.value(option.name);
         else
-            args.flags << QStringLiteral("--") + spec.name;
+            args.flags << QStringLiteral("--") + option.name;
     }
     args.positional = parser.positionalArguments();
     return ExitOk;

@@ -17,60 +17,25 @@ if ! command -v ansible-playbook >/dev/null; then
 fi
 [ "$(id -u)" = 0 ] || { echo "SKIP: needs root for the sites' namespaces"; exit 77; }
 
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+. "$QRX_ROOT/tests/e2e/ansible/lib.sh"
+
 work=$(mktemp -d)
-sites=()
-cleanup() {
-  local p
-  for p in "${sites[@]}"; do kill -TERM "$p" 2>/dev/null; done
-  for p in "${sites[@]}"; do wait "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+qrx_ansible_env "$work"
+trap 'qrx_stop_sites; rm -rf "$work"' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Ansible needs no configuration and writes nothing outside the test's folder.
-mkdir -p "$work/home" "$work/tmp" "$work/bin"
-: >"$work/ansible.cfg"
-export HOME=$work/home TMPDIR=$work/tmp ANSIBLE_CONFIG=$work/ansible.cfg
-export ANSIBLE_HOME=$work/home/.ansible ANSIBLE_LOCAL_TEMP=$work/home/local
-export ANSIBLE_REMOTE_TEMP=$work/home/remote ANSIBLE_COLLECTIONS_PATH=$work/collections
-export ANSIBLE_COLLECTIONS_SCAN_SYS_PATH=false ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=false
-export ANSIBLE_GATHERING=explicit ANSIBLE_CALLBACKS_ENABLED=ansible.builtin.tree
-export ANSIBLE_LOAD_CALLBACK_PLUGINS=true # the tree callback for the ad-hoc runs too
-export ANSIBLE_DEPRECATION_WARNINGS=false ANSIBLE_PERSISTENT_CONTROL_PATH_DIR=$work/home/pc
-unset ANSIBLE_LOG_PATH
-# The collection from its tarball, installed offline as a controller installs it.
-[ -f "${QRX_COLLECTION:-}" ] || fail "no collection tarball (QRX_COLLECTION=${QRX_COLLECTION:-})"
-ansible-galaxy collection install --offline -p "$work/collections" "$QRX_COLLECTION" \
-  >"$work/install.out" 2>&1 || fail "the collection did not install: $(cat "$work/install.out")"
-
-# qrx-cli as the sites run it: short search and pause, and a note of each plan file's mode
+# qrx-cli as the sites run it (short search and pause), with a note of each plan file's mode
 # and owner, taken while qrx-cli runs.
 cat >"$work/bin/qrx-cli" <<EOF
 #!/bin/sh
 [ "\$1" = apply ] && stat -c '%a %U %n' "\$2" >>'$work/plan-modes' 2>/dev/null
 exec '$QRX_CLI' "\$@" --timeout 1000 --settle 300
 EOF
-chmod 755 "$work/bin/qrx-cli"
 export PATH=$work/bin:$PATH
 
-# start_site NAME APSIM-ARGS...: the site's namespace and LAN, ready when this returns.
-start_site() {
-  local name=$1 dir=$work/$1 fd line
-  shift
-  mkdir -p "$dir/state"
-  exec {fd}< <(exec "$QRX_ROOT/scripts/vlan" --lans 1 -- bash "$QRX_ROOT/tests/e2e/ansible/site.sh" \
-    "$dir" "$@" 2>"$dir/vlan.log")
-  sites+=($!)
-  read -r -u "$fd" line && [ "$line" = ready ] || fail "site $name did not start: $(cat "$dir/vlan.log")"
-}
-start_site site_a --mac 00:AA:BB:CC:0A:01 --name A-1 --password alpha-pass --wps-pin 27182819 \
+qrx_start_site site_a --mac 00:AA:BB:CC:0A:01 --name A-1 --password alpha-pass --wps-pin 27182819 \
   --mac 00:AA:BB:CC:0A:02 --name A-2 --password alpha-pass --security wep --wep-key 12345
-start_site site_b --mac 00:AA:BB:CC:0B:01 --name B-1 --password bravo-pass --ip-mode dhcp \
+qrx_start_site site_b --mac 00:AA:BB:CC:0B:01 --name B-1 --password bravo-pass --ip-mode dhcp \
   --mac 00:AA:BB:CC:0B:02 --name B-2 --password bravo-pass \
   --mac 00:AA:BB:CC:0B:03 --name B-3 --password bravo-pass --refuse-login
 
@@ -128,19 +93,6 @@ play() {
   ANSIBLE_CALLBACK_TREE_DIR=$work/$phase ansible-playbook -i "$work/inventory.yml" \
     "$work/site.yml" "$@" >"$work/$phase.out" 2>&1
   rc=$?
-}
-# result PHASE HOST EXPR: EXPR in Python over the host's result r.
-result() {
-  python3 - "$work/$1/$2" "$3" <<'EOF'
-import json, sys
-r = json.load(open(sys.argv[1]))
-print(eval(sys.argv[2], {"r": r}))
-EOF
-}
-expect() { # expect PHASE HOST EXPR VALUE
-  local got
-  got=$(result "$1" "$2" "$3" 2>&1)
-  [ "$got" = "$4" ] || fail "$1 $2: $3 is \"$got\", expected \"$4\"; $(cat "$work/$1.out")"
 }
 sets() { grep -cE 'set-ip|set-wireless|setconfig' "$work/$1/ap.log" || true; }
 logins() { grep -c 'login' "$work/$1/ap.log" || true; }

@@ -92,18 +92,6 @@ play() {
     >"$work/$phase.out" 2>&1
   rc=$?
 }
-result() { # result PHASE HOST EXPR: EXPR in Python over the host's result r
-  python3 - "$work/$1/$2" "$3" <<'EOF'
-import json, sys
-r = json.load(open(sys.argv[1]))
-print(eval(sys.argv[2], {"r": r}))
-EOF
-}
-expect() { # expect PHASE HOST EXPR VALUE
-  local got
-  got=$(result "$1" "$2" "$3" 2>&1)
-  [ "$got" = "$4" ] || fail "$1 $2: $3 is \"$got\", expected \"$4\""
-}
 sets() { grep -cE 'set-ip|set-wireless|setconfig|wps-pbc|wps-pin' "$work/$1/ap.log" || true; }
 
 # The playbook over both sites, as it is and in check mode, at -vvv: the asserts hold.

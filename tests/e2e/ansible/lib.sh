@@ -52,3 +52,20 @@ qrx_stop_sites() {
   for p in "${qrx_sites[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
   for p in "${qrx_sites[@]}"; do wait "$p" 2>/dev/null || true; done
 }
+
+# result PHASE HOST EXPR: EXPR in Python over the host's result r (WORK/PHASE/HOST, as the tree
+# callback wrote it).
+result() {
+  python3 - "$work/$1/$2" "$3" <<'EOF'
+import json, sys
+r = json.load(open(sys.argv[1]))
+print(eval(sys.argv[2], {"r": r}))
+EOF
+}
+# expect PHASE HOST EXPR VALUE: fails, with the phase's output (WORK/PHASE.out), unless EXPR
+# gives VALUE.
+expect() {
+  local got
+  got=$(result "$1" "$2" "$3" 2>&1)
+  [ "$got" = "$4" ] || fail "$1 $2: $3 is \"$got\", expected \"$4\"; $(cat "$work/$1.out")"
+}

@@ -174,13 +174,12 @@ plan_errors:
 """
 
 import json
-import os
 import shutil
 import tempfile
 
 from ansible.module_utils.basic import AnsibleModule
-
-EXIT_BAD_INPUT = 2
+from ansible_collections.qrx.setup.plugins.module_utils.qrx_cli import (
+    EXIT_BAD_INPUT, find_cli, report_devices, write_private)
 
 
 def secrets_of(plan):
@@ -220,18 +219,6 @@ def load_plan_file(path):
     return plan if isinstance(plan, dict) else None
 
 
-def write_private(directory, plan):
-    """Writes the plan to a file only the module's user can read; returns its path.
-
-    Created at 0600 (the umask can only take bits away), never widened: the plan holds the
-    passwords and keys, and qrx-cli apply warns about a plan that group or others can read."""
-    path = os.path.join(directory, "plan.json")
-    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
-    with os.fdopen(fd, "w", encoding="utf-8") as f:
-        json.dump(plan, f, ensure_ascii=False)
-    return path
-
-
 def error_lines(text, temp_path, shown_path):
     """qrx-cli's lines on stderr, naming the plan as the task names it."""
     lines = [line for line in text.splitlines() if line.strip()]
@@ -252,11 +239,7 @@ def run(module):
     for secret in secrets_of(params["plan_data"]):
         module.no_log_values.add(secret)
 
-    cli = params["cli"]
-    program = cli if "/" in cli else module.get_bin_path(cli)
-    if not program or not os.access(program, os.X_OK):
-        module.fail_json(msg="%s: not found or not executable (install the qrx-setup package, "
-                             "or name the program with cli)" % cli, changed=False)
+    program = find_cli(module)
 
     shown_path = params["plan"] or "plan_data"
     plan = params["plan_data"]
@@ -294,16 +277,7 @@ def run(module):
     if rc == EXIT_BAD_INPUT:
         module.fail_json(msg="\n".join(lines) or "qrx-cli refused the plan", plan_errors=lines,
                          rc=rc, changed=False)
-    try:
-        report = json.loads(out) if rc in (0, 1) and out.strip() else None
-    except ValueError:
-        report = None
-    if not isinstance(report, dict) or not isinstance(report.get("devices"), list):
-        # No report: the search itself failed (no adapter, no device answered).
-        module.fail_json(msg="\n".join(lines) or "qrx-cli apply failed with exit code %d" % rc,
-                         rc=rc, stderr_lines=lines, changed=False)
-
-    devices = report["devices"]
+    devices = report_devices(module, rc, out, lines)
     # The device's own WPS PIN lets anyone in reach join by WPS: it stays out of the result,
     # as the keys do.
     for device in devices:

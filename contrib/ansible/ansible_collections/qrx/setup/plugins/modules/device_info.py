@@ -154,14 +154,12 @@ devices:
       choices: [wpa, wpa2, auto]
 """
 
-import json
-import os
 import shutil
 import tempfile
 
 from ansible.module_utils.basic import AnsibleModule
-
-EXIT_BAD_INPUT = 2
+from ansible_collections.qrx.setup.plugins.module_utils.qrx_cli import (
+    EXIT_BAD_INPUT, find_cli, report_devices, write_private)
 
 # The device's numbers for its security and WPA modes, as the plan of qrx-cli apply names them.
 SECURITY_WORDS = {0: "none", 1: "wep", 2: "wpa-psk", 3: "wpa"}
@@ -170,17 +168,6 @@ WPA_MODE_WORDS = {0: "wpa", 1: "wpa2", 2: "auto"}
 # The name under which qrx-cli's messages about the plan the module writes are shown: the
 # plan's keys (devices[1].mac) are the module's own options.
 SHOWN_NAME = "device_info"
-
-
-def write_private(directory, plan):
-    """Writes the plan to a file only the module's user can read; returns its path.
-
-    Created at 0600 (the umask can only take bits away), never widened: it holds passwords."""
-    path = os.path.join(directory, "plan.json")
-    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
-    with os.fdopen(fd, "w", encoding="utf-8") as f:
-        json.dump(plan, f, ensure_ascii=False)
-    return path
 
 
 def plan_of(params):
@@ -245,11 +232,7 @@ def run(module):
             module.fail_json(msg="password is required for %s"
                              % (", ".join(without) or "every device that answers"),
                              changed=False)
-    cli = params["cli"]
-    program = cli if "/" in cli else module.get_bin_path(cli)
-    if not program or not os.access(program, os.X_OK):
-        module.fail_json(msg="%s: not found or not executable (install the qrx-setup package, "
-                             "or name the program with cli)" % cli, changed=False)
+    program = find_cli(module)
 
     # A private folder (mode 0700) for the plan as qrx-cli reads it, gone when the run ends.
     work = tempfile.mkdtemp(prefix="qrx-info-")
@@ -268,16 +251,8 @@ def run(module):
     if rc == EXIT_BAD_INPUT:
         module.fail_json(msg="\n".join(lines) or "qrx-cli refused the arguments", rc=rc,
                          stderr_lines=lines, changed=False)
-    try:
-        report = json.loads(out) if rc in (0, 1) and out.strip() else None
-    except ValueError:
-        report = None
-    if not isinstance(report, dict) or not isinstance(report.get("devices"), list):
-        # No report: the search itself failed (no adapter, no device answered).
-        module.fail_json(msg="\n".join(lines) or "qrx-cli apply failed with exit code %d" % rc,
-                         rc=rc, stderr_lines=lines, changed=False)
-    module.exit_json(changed=False,
-                     devices=[facts_of(d) for d in report["devices"] if isinstance(d, dict)])
+    devices = report_devices(module, rc, out, lines)
+    module.exit_json(changed=False, devices=[facts_of(d) for d in devices if isinstance(d, dict)])
 
 
 def main():
