@@ -274,3 +274,23 @@ bool WpsStatusReportsFailure(uint32_t status)
     // EAP_REQ_WRONG_VENDOR_TYPE.
     return (status >= 31 && status <= 33) || (status >= 257 && status <= 264);
 }
+
+bool ShowsLanSetting(const LanConfig &sent, const LanConfig &shown)
+{
+    if (sent.ipMode != 0)
+        return shown.ipMode != 0;
+    return shown.ipMode == 0 && shown.lanIp == sent.lanIp && shown.lanNetmask == sent.lanNetmask
+        && shown.lanGateway == sent.lanGateway;
+}
+
+bool ShowsWirelessSetting(const WlConfig &sent, const WlConfig &shown)
+{
+    if (WireText(shown.ssid, sizeof shown.ssid) != WireText(sent.ssid, sizeof sent.ssid)
+        || shown.stdChannel != sent.stdChannel || shown.securityMode != sent.securityMode)
+        return false;
+    if (sent.securityMode == 1)
+        return shown.authMode == sent.authMode && shown.wepKeyLen == sent.wepKeyLen;
+    if (sent.securityMode == 2)
+        return shown.wpaMode == sent.wpaMode && shown.wpaCipher == sent.wpaCipher;
+    return true;
+}

@@ -70,6 +70,14 @@ struct StaticAddressEntry {
 QString CheckStaticAddress(const StaticAddressEntry &entry, const QString &lastLocalIp);
 // An address whose last number is 255 becomes .254 before the rules run; true when it did.
 bool AdjustBroadcastEnding(AddressBoxes &ip);
+
+// ---- What a configuration read from the device shows of a setting sent to it.
+// The address mode and, for a static address, the address, mask and gateway.
+bool ShowsLanSetting(const LanConfig &sent, const LanConfig &shown);
+// The network name, the channel and the security with its modes (WEP: authentication and key
+// length; WPA-PSK: WPA mode and cipher). The device does not report its keys back: they are
+// not compared.
+bool ShowsWirelessSetting(const WlConfig &sent, const WlConfig &shown);
 // The mask offered for an address by its class: 255.0.0.0 below 128, 255.255.0.0 below 192,
 // else 255.255.255.0.
 QString ClassMaskText(uint32_t ip);

@@ -1,6 +1,7 @@
 #include "wizard/CDeviceSetting.h"
 
 #include "app/Debug.h"
+#include "app/DeviceRules.h"
 #include "app/GlobalVar.h"
 #include "app/Messages.h"
 #include "protocol/UFormUDP.h"
@@ -56,7 +57,19 @@ bool CDeviceSetting::Run(QWidget *page, const CDeviceOperation::Options &extra)
     form.reset();
     if (setting) {
         const CDeviceOperation::Result &r = Operation.LastResult();
-        if (result == mrOK)
+        if (result == mrOK && sameAsAccepted) {
+            // The check read the device: only a device that shows what it took is done; one
+            // that lost it (a reset meanwhile) is sent the setting again.
+            acceptedUnread.reset();
+            const DeviceConfig &shown = GlobalVar.currentConfig;
+            const bool shows = kind == CDeviceOperation::Kind::IpSetting
+                ? ShowsLanSetting(asked.lan, shown.lan)
+                : ShowsWirelessSetting(asked.wl, shown.wl);
+            if (!shows) {
+                DebugPrint("%s the device does not show the setting: sent again", name);
+                return Run(page, extra);
+            }
+        } else if (result == mrOK)
             acceptedUnread.reset();
         else if (r.settingAccepted && !sameAsAccepted) {
             acceptedUnread = asked;

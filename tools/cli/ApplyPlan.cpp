@@ -780,14 +780,7 @@ WlConfig PlannedWireless(const ApplyWireless &profile, const WlConfig &current)
 
 bool WirelessAsPlanned(const ApplyWireless &profile, const WlConfig &shown)
 {
-    if (WireText(shown.ssid, sizeof shown.ssid) != profile.ssid || shown.stdChannel != 0
-        || shown.securityMode != profile.security)
-        return false;
-    if (profile.security == 1)
-        return shown.authMode == profile.auth && shown.wepKeyLen == profile.wepKeyLen;
-    if (profile.security == 2)
-        return shown.wpaMode == profile.wpaMode && shown.wpaCipher == profile.wpaMode;
-    return true;
+    return ShowsWirelessSetting(PlannedWireless(profile, shown), shown);
 }
 
 LanConfig PlannedLan(const ApplyTarget &target, const LanConfig &current)
@@ -807,14 +800,6 @@ LanConfig PlannedLan(const ApplyTarget &target, const LanConfig &current)
 
 bool LanAsPlanned(const ApplyTarget &target, const LanConfig &shown)
 {
-    switch (target.ipMode) {
-    case ApplyPlan::IpMode::Keep:
-        return true;
-    case ApplyPlan::IpMode::Dhcp:
-        return shown.ipMode != 0;
-    case ApplyPlan::IpMode::Static:
-        return shown.ipMode == 0 && shown.lanIp == target.ip && shown.lanNetmask == target.netmask
-            && shown.lanGateway == target.gateway;
-    }
-    return false;
+    return target.ipMode == ApplyPlan::IpMode::Keep
+        || ShowsLanSetting(PlannedLan(target, shown), shown);
 }

@@ -892,6 +892,37 @@ private Q_SLOTS:
         QCOMPARE(GlobalVar.currentConfig.lan.lanIp, 0x0A4D003Eu);
     }
 
+    // Accepted, silent on the read-back, and then the device lost it (reset to its factory
+    // values meanwhile): the check reads the old address and the setting is sent again, so the
+    // wizard never goes on with an address the device does not have.
+    void ipPageCheckFindsTheSettingGone()
+    {
+        LanProcess *sim = Simulator(
+            0,
+            Device(MacA, QStringLiteral("AP"),
+                   {QStringLiteral("--drop"), QStringLiteral("getconfig:after=1:once")}));
+        QVERIFY(sim);
+        ToIpPage(MacA);
+        TFrameDevIPCfg *page = wizard->FrameDevIPCfg1;
+        page->IPEditIP->SetAddress(QStringLiteral("10.77.0.63"));
+        page->IPEditMask->SetAddress(QStringLiteral("255.255.255.0"));
+        page->IPEditGateway->SetAddress(QStringLiteral("10.77.0.1"));
+        ClickButton(page->BtnNext);
+        QCOMPARE(dialogs.Texts(), QStringList {MessageText(QStringLiteral("ER_NoReadBack"))});
+        DrainPosted();
+        QCOMPARE(Current(), QStringLiteral("FrameDevIPCfg1"));
+
+        // The same device, back at its factory address.
+        simulators.clear();
+        LanProcess *reset = Simulator(0, Device(MacA, QStringLiteral("AP")));
+        QVERIFY(reset);
+        ClickButton(page->BtnNext);
+        QTRY_COMPARE(Current(), QStringLiteral("FrameSetWlMethod1"));
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(Heard(reset, QStringLiteral("set-ip")), 1);
+        QCOMPARE(GlobalVar.currentConfig.lan.lanIp, 0x0A4D003Fu);
+    }
+
     void ipPageMaskByClass_data()
     {
         QTest::addColumn<QString>("ip");

@@ -180,6 +180,20 @@ if [ "$path" = static-manual ]; then
   press_button Next space
   expect_inner FrameWlProfConfirm1 "Next with a key"
 
+  # The QR code to join the network, shown large: a screen reader names it, its Close holds the
+  # focus, and Return closes it.
+  press_button "QR Code" space
+  qr_window() { visible_windows | grep -vx "$wizard" | head -n 1 | grep .; }
+  wait_for 20 qr_window >/dev/null || fail "QR Code showed no window"
+  wait_for 20 screen_shows dialog graphic "QR code to join $ssid" ||
+    fail "the QR code is not named: $(screen_texts 2>&1 | grep -i qr)"
+  win=$(qr_window)
+  expect_focus "push button" Close "the QR code's window on arrival"
+  press Return
+  qr_closed() { ! qr_window >/dev/null; }
+  wait_for 20 qr_closed || fail "Return did not close the QR code's window"
+  win=$wizard
+
   # Save, through the file dialog, by the keyboard too.
   mkdir "$work/saved"
   saved="$work/saved/keyboard.txt"

@@ -174,6 +174,15 @@ if [ "$path" = manual ]; then
   grep -aq $'^\tIP Address: [0-9]*\\.[0-9]*\\.[0-9]*\\.[0-9]*\r$' "$work/expected.txt" ||
     fail "the summary's address row: $(sed -n 2p "$work/expected.txt")"
 
+  # ---- QR Code, pressed as a screen reader's user presses it: the code to join the network,
+  # shown large and named; Close, pressed the same way, closes it.
+  a11y_do "QR Code" "push button" "QR Code"
+  wait_for 20 screen_shows dialog graphic "QR code to join $ssid" ||
+    fail "QR Code showed no named code: $(screen_texts 2>&1 | grep -i qr)"
+  a11y_do "Close of the QR code" "push button" "Close"
+  qr_gone() { ! screen_shows dialog graphic "QR code to join $ssid"; }
+  wait_for 20 qr_gone || fail "Close did not close the QR code's window"
+
   # ---- Save (343,222 in the group): the file dialog; the path typed into its name field.
   saved="$work/saved/Wireless settings.txt"
   mkdir "$work/saved"
